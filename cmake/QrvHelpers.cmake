@@ -1,0 +1,28 @@
+# qrv_add_test(NAME SOURCES src... LIBS lib... [LABELS l...] [TIMEOUT s])
+# One QtTest executable, registered with CTest, running on the offscreen platform.
+function(qrv_add_test name)
+    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${T_TIMEOUT}
+        LABELS "${T_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")
+endfunction()
+
+# Adds every immediate subfolder that has a CMakeLists.txt, in name order, so each
+# area of a program owns its own build file.
+macro(qrv_add_subdirectories)
+    file(GLOB _qrv_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT _qrv_children)
+    foreach(_qrv_child IN LISTS _qrv_children)
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_qrv_child}/CMakeLists.txt)
+            add_subdirectory(${_qrv_child})
+        endif()
+    endforeach()
+endmacro()

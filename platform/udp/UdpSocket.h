@@ -1,0 +1,74 @@
+// The UDP seam of the suite: one small interface with a real implementation
+// (Qt Network) and an in-process virtual LAN (VirtualLan.h) for tests and demos.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+struct Datagram {
+    QByteArray data;
+    QHostAddress sender; // plain IPv4
+    quint16 senderPort = 0;
+    quint16 localPort = 0; // the local port that received it
+};
+
+struct LocalInterface {
+    QHostAddress address;
+    QHostAddress netmask;
+    QHostAddress broadcast; // null when the interface cannot broadcast
+};
+
+// One UDP endpoint, bound to a port on all local IPv4 addresses with broadcast allowed.
+// Received datagrams are emitted on the owning (window's) thread, one at a time, in
+// arrival order.
+class UdpSocket : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~UdpSocket() override = default;
+
+    // Exclusive IPv4 bind. On failure returns false and, if given, a reason such as
+    // "port 67 is in use" or "no permission to bind port 67".
+    virtual bool bind(quint16 port, QString* error = nullptr) = 0;
+    virtual void close() = 0;
+    virtual bool isBound() const = 0;
+    virtual quint16 localPort() const = 0;
+
+    // Sends one datagram. A limited broadcast (255.255.255.255) that the system refuses
+    // is sent once through each up interface that can broadcast instead.
+    virtual bool send(const QByteArray& data, const QHostAddress& to, quint16 port,
+                      QString* error = nullptr) = 0;
+
+signals:
+    void received(const platform::Datagram& datagram);
+};
+
+// The network as one program sees it: makes its sockets and knows the PC's own addresses.
+class UdpNetwork {
+public:
+    virtual ~UdpNetwork() = default;
+
+    virtual std::unique_ptr<UdpSocket> createSocket() = 0;
+
+    // Every up IPv4 interface address of the PC, never loopback and never the host
+    // name's address. Cheap to call per datagram (implementations cache).
+    virtual QList<LocalInterface> interfaces() const = 0;
+
+    QList<QHostAddress> localAddresses() const;
+    bool isOwnAddress(const QHostAddress& address) const;
+    // The local interface whose subnet holds target, if any.
+    std::optional<LocalInterface> interfaceFacing(const QHostAddress& target) const;
+};
+
+// Real sockets on the PC's interfaces.
+std::unique_ptr<UdpNetwork> createRealUdpNetwork();
+
+} // namespace platform
