@@ -71,7 +71,8 @@ Desktop& desktop() {
     return replacementDesktop ? *replacementDesktop : real;
 }
 
-void setDesktop(Desktop* replacement) { replacementDesktop = replacement; }
+void setDesktop(Desktop* replacement) {
+    replacementDesktop = replacement;
+}
 
 } // namespace platform
-

@@ -72,3 +72,4 @@ public:
 std::unique_ptr<UdpNetwork> createRealUdpNetwork();
 
 } // namespace platform
+Q_DECLARE_METATYPE(platform::Datagram)

@@ -1,0 +1,31 @@
+#include "UdpSocket.h"
+
+namespace platform {
+
+QList<QHostAddress> UdpNetwork::localAddresses() const {
+    QList<QHostAddress> addresses;
+    for (const LocalInterface& local : interfaces())
+        addresses.append(local.address);
+    return addresses;
+}
+
+bool UdpNetwork::isOwnAddress(const QHostAddress& address) const {
+    const QHostAddress plain(address.toIPv4Address());
+    for (const LocalInterface& local : interfaces()) {
+        if (local.address == plain)
+            return true;
+    }
+    return false;
+}
+
+std::optional<LocalInterface> UdpNetwork::interfaceFacing(const QHostAddress& target) const {
+    const quint32 wanted = target.toIPv4Address();
+    for (const LocalInterface& local : interfaces()) {
+        const quint32 mask = local.netmask.toIPv4Address();
+        if ((local.address.toIPv4Address() & mask) == (wanted & mask))
+            return local;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,158 @@
+#include "VirtualLan.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace {
+constexpr quint16 FirstEphemeralPort = 49152;
+}
+
+class VirtualHost;
+
+class VirtualSocket final : public UdpSocket {
+public:
+    explicit VirtualSocket(VirtualHost& host);
+    ~VirtualSocket() override;
+
+    bool bind(quint16 port, QString* error) override;
+    void close() override { port = 0; }
+    bool isBound() const override { return port != 0; }
+    quint16 localPort() const override { return port; }
+    bool send(const QByteArray& data, const QHostAddress& to, quint16 toPort,
+              QString* error) override;
+
+    void deliver(const Datagram& datagram) { emit received(datagram); }
+
+private:
+    VirtualHost& host;
+    quint16 port = 0;
+};
+
+class VirtualHost final : public UdpNetwork {
+public:
+    VirtualHost(VirtualLan::Impl& lan, const QHostAddress& address, const QHostAddress& netmask)
+        : lan(lan), address(address), netmask(netmask) {}
+
+    std::unique_ptr<UdpSocket> createSocket() override {
+        return std::make_unique<VirtualSocket>(*this);
+    }
+
+    QList<LocalInterface> interfaces() const override {
+        return {{address, netmask, broadcastAddress()}};
+    }
+
+    QHostAddress broadcastAddress() const {
+        return QHostAddress(address.toIPv4Address() | ~netmask.toIPv4Address());
+    }
+
+    bool portTaken(quint16 port) const {
+        return std::any_of(sockets.begin(), sockets.end(),
+                           [port](const VirtualSocket* s) { return s->localPort() == port; });
+    }
+
+    quint16 freeEphemeralPort() const {
+        quint16 port = FirstEphemeralPort;
+        while (portTaken(port))
+            ++port;
+        return port;
+    }
+
+    VirtualSocket* socketOn(quint16 port) const {
+        const auto found =
+            std::find_if(sockets.begin(), sockets.end(),
+                         [port](const VirtualSocket* s) { return s->localPort() == port; });
+        return found == sockets.end() ? nullptr : *found;
+    }
+
+    VirtualLan::Impl& lan;
+    const QHostAddress address;
+    const QHostAddress netmask;
+    std::vector<VirtualSocket*> sockets;
+};
+
+struct VirtualLan::Impl {
+    std::vector<std::unique_ptr<VirtualHost>> hosts;
+    DropFilter dropFilter;
+    QObject deliveryContext; // pending deliveries die with the LAN
+
+    bool reaches(const VirtualHost& host, const QHostAddress& to) const {
+        return to == QHostAddress(QHostAddress::Broadcast) || to == host.address ||
+               to == host.broadcastAddress();
+    }
+
+    void post(const Datagram& datagram, const QHostAddress& to, quint16 toPort) {
+        if (dropFilter && dropFilter(datagram, to, toPort))
+            return;
+        QMetaObject::invokeMethod(
+            &deliveryContext, [this, datagram, to, toPort] { deliver(datagram, to, toPort); },
+            Qt::QueuedConnection);
+    }
+
+    // Recipients are looked up on arrival, so a socket closed in between gets nothing.
+    void deliver(Datagram datagram, const QHostAddress& to, quint16 toPort) {
+        std::vector<QPointer<VirtualSocket>> recipients;
+        for (const auto& host : hosts) {
+            if (!reaches(*host, to))
+                continue;
+            if (VirtualSocket* socket = host->socketOn(toPort))
+                recipients.emplace_back(socket);
+        }
+        datagram.localPort = toPort;
+        for (const QPointer<VirtualSocket>& socket : recipients) {
+            if (socket)
+                socket->deliver(datagram);
+        }
+    }
+};
+
+VirtualSocket::VirtualSocket(VirtualHost& host) : host(host) {
+    host.sockets.push_back(this);
+}
+
+VirtualSocket::~VirtualSocket() {
+    std::erase(host.sockets, this);
+}
+
+bool VirtualSocket::bind(quint16 wanted, QString* error) {
+    port = 0;
+    if (wanted != 0 && host.portTaken(wanted)) {
+        if (error)
+            *error = QStringLiteral("port %1 is in use").arg(wanted);
+        return false;
+    }
+    port = wanted != 0 ? wanted : host.freeEphemeralPort();
+    return true;
+}
+
+bool VirtualSocket::send(const QByteArray& data, const QHostAddress& to, quint16 toPort,
+                         QString* error) {
+    if (to.protocol() != QAbstractSocket::IPv4Protocol || toPort == 0) {
+        if (error)
+            *error = QStringLiteral("invalid destination");
+        return false;
+    }
+    if (port == 0)
+        port = host.freeEphemeralPort(); // a real socket binds on its first send too
+    host.lan.post(Datagram{data, host.address, port, 0}, to, toPort);
+    return true;
+}
+
+VirtualLan::VirtualLan() : impl(std::make_unique<Impl>()) {}
+
+VirtualLan::~VirtualLan() = default;
+
+UdpNetwork& VirtualLan::addHost(const QHostAddress& address, const QHostAddress& netmask) {
+    impl->hosts.push_back(std::make_unique<VirtualHost>(*impl, address, netmask));
+    return *impl->hosts.back();
+}
+
+void VirtualLan::setDropFilter(DropFilter filter) {
+    impl->dropFilter = std::move(filter);
+}
+
+} // namespace platform

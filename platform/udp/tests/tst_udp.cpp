@@ -1,0 +1,164 @@
+// The UDP seam: the virtual LAN behaves like a broadcast segment, real sockets bind
+// exclusively and deliver in order (loopback only).
+#include "VirtualLan.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::Datagram;
+using platform::UdpNetwork;
+using platform::UdpSocket;
+using platform::VirtualLan;
+
+namespace {
+
+QHostAddress ip(const char* text) {
+    return QHostAddress(QString::fromLatin1(text));
+}
+
+std::unique_ptr<UdpSocket> boundSocket(UdpNetwork& network, quint16 port) {
+    auto socket = network.createSocket();
+    if (!socket->bind(port))
+        qFatal("bind failed");
+    return socket;
+}
+
+QList<Datagram> received(QSignalSpy& spy) {
+    QList<Datagram> result;
+    for (const QList<QVariant>& args : spy)
+        result.append(args.at(0).value<Datagram>());
+    return result;
+}
+
+} // namespace
+
+class TestUdp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qRegisterMetaType<Datagram>(); }
+
+    void broadcastReachesEveryHostIncludingSender() {
+        VirtualLan lan;
+        UdpNetwork& pc = lan.addHost(ip("192.168.0.10"));
+        UdpNetwork& module = lan.addHost(ip("192.168.0.7"));
+        UdpNetwork& other = lan.addHost(ip("192.168.0.8"));
+        auto pcSocket = boundSocket(pc, 1901);
+        auto moduleSocket = boundSocket(module, 1901);
+        auto otherPort = boundSocket(other, 1902);
+        QSignalSpy pcSpy(pcSocket.get(), &UdpSocket::received);
+        QSignalSpy moduleSpy(moduleSocket.get(), &UdpSocket::received);
+        QSignalSpy otherSpy(otherPort.get(), &UdpSocket::received);
+
+        QVERIFY(pcSocket->send(QByteArray::fromHex("ff010102"), ip("255.255.255.255"), 1901));
+        QVERIFY(moduleSpy.isEmpty()); // asynchronous, through the event loop
+        QTRY_COMPARE(moduleSpy.size(), 1);
+        QTRY_COMPARE(pcSpy.size(), 1);
+        const Datagram echo = received(pcSpy).at(0);
+        QCOMPARE(echo.sender, ip("192.168.0.10"));
+        QCOMPARE(echo.senderPort, quint16(1901));
+        QCOMPARE(echo.localPort, quint16(1901));
+        QCOMPARE(echo.data, QByteArray::fromHex("ff010102"));
+        QCOMPARE(otherSpy.size(), 0);
+    }
+
+    void unicastAndSubnetBroadcast() {
+        VirtualLan lan;
+        UdpNetwork& pc = lan.addHost(ip("10.0.0.1"));
+        UdpNetwork& a = lan.addHost(ip("10.0.0.2"));
+        UdpNetwork& b = lan.addHost(ip("10.0.1.2"));
+        auto pcSocket = boundSocket(pc, 69);
+        auto aSocket = boundSocket(a, 69);
+        auto bSocket = boundSocket(b, 69);
+        QSignalSpy aSpy(aSocket.get(), &UdpSocket::received);
+        QSignalSpy bSpy(bSocket.get(), &UdpSocket::received);
+
+        pcSocket->send("one", ip("10.0.0.2"), 69);
+        pcSocket->send("two", ip("10.0.0.255"), 69);
+        QTRY_COMPARE(aSpy.size(), 2);
+        QCOMPARE(received(aSpy).at(0).data, QByteArray("one"));
+        QCOMPARE(received(aSpy).at(1).data, QByteArray("two"));
+        QCOMPARE(bSpy.size(), 0);
+    }
+
+    void bindingATakenPortFails() {
+        VirtualLan lan;
+        UdpNetwork& pc = lan.addHost(ip("192.168.0.10"));
+        auto first = boundSocket(pc, 1901);
+        auto second = pc.createSocket();
+        QString error;
+        QVERIFY(!second->bind(1901, &error));
+        QVERIFY(error.contains("1901"));
+        QVERIFY(!second->isBound());
+        first.reset();
+        QVERIFY(second->bind(1901));
+    }
+
+    void closedSocketGetsNothingInFlight() {
+        VirtualLan lan;
+        UdpNetwork& pc = lan.addHost(ip("192.168.0.10"));
+        auto sender = boundSocket(pc, 1000);
+        auto receiver = boundSocket(lan.addHost(ip("192.168.0.7")), 1901);
+        QSignalSpy spy(receiver.get(), &UdpSocket::received);
+        sender->send("x", ip("192.168.0.7"), 1901);
+        receiver.reset();
+        QTest::qWait(20);
+        QCOMPARE(spy.size(), 0);
+    }
+
+    void dropFilterLosesDatagrams() {
+        VirtualLan lan;
+        auto sender = boundSocket(lan.addHost(ip("192.168.0.10")), 1000);
+        auto receiver = boundSocket(lan.addHost(ip("192.168.0.7")), 2000);
+        QSignalSpy spy(receiver.get(), &UdpSocket::received);
+        lan.setDropFilter(
+            [](const Datagram& d, const QHostAddress&, quint16) { return d.data == "lost"; });
+        sender->send("lost", ip("192.168.0.7"), 2000);
+        sender->send("kept", ip("192.168.0.7"), 2000);
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(received(spy).at(0).data, QByteArray("kept"));
+    }
+
+    void ownAddressAndFacingInterface() {
+        VirtualLan lan;
+        UdpNetwork& pc = lan.addHost(ip("192.168.5.10"), ip("255.255.0.0"));
+        QVERIFY(pc.isOwnAddress(ip("192.168.5.10")));
+        QVERIFY(!pc.isOwnAddress(ip("192.168.5.11")));
+        QVERIFY(pc.interfaceFacing(ip("192.168.77.3")).has_value());
+        QVERIFY(!pc.interfaceFacing(ip("10.0.0.7")).has_value());
+    }
+
+    void realSocketsBindExclusivelyAndDeliverInOrder() {
+        auto network = platform::createRealUdpNetwork();
+        auto receiver = network->createSocket();
+        QVERIFY(receiver->bind(0));
+        const quint16 port = receiver->localPort();
+        QVERIFY(port != 0);
+        auto rival = network->createSocket();
+        QString error;
+        QVERIFY(!rival->bind(port, &error));
+        QVERIFY2(error.contains("in use"), qPrintable(error));
+
+        QSignalSpy spy(receiver.get(), &UdpSocket::received);
+        auto sender = network->createSocket();
+        QVERIFY(sender->bind(0));
+        constexpr int count = 200;
+        for (int i = 0; i < count; ++i)
+            QVERIFY(sender->send(QByteArray::number(i), QHostAddress::LocalHost, port));
+        QTRY_COMPARE(spy.size(), count);
+        const QList<Datagram> got = received(spy);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(got.at(i).data, QByteArray::number(i));
+        QCOMPARE(got.at(0).sender, QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(got.at(0).localPort, port);
+    }
+
+    void realInterfacesNeverListLoopback() {
+        auto network = platform::createRealUdpNetwork();
+        for (const auto& local : network->interfaces())
+            QVERIFY(!local.address.isLoopback());
+        QVERIFY(!network->isOwnAddress(QHostAddress::LocalHost));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUdp)
+#include "tst_udp.moc"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs what the suite needs on Debian, builds it and then either starts a program in
+# its demo mode (`demo`, the default) or runs every test (`test`).
+#   scripts/setup.sh [demo [devcfg|modsetup|tcptool]] | test
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QRV_BUILD_DIR:-$here/build}"
+mode="${1:-demo}"
+
+packages=(
+    build-essential cmake ninja-build pkg-config clang
+    qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
+    libjpeg-dev libsodium-dev
+    iproute2 socat xvfb xauth fonts-noto-cjk desktop-file-utils
+    tftpd-hpa tftp-hpa ncat valgrind
+)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update
+    # tftpd-hpa would start a system TFTP service; the benchmark runs its own copy.
+    echo exit 101 | $sudo tee /usr/sbin/policy-rc.d >/dev/null && $sudo chmod +x /usr/sbin/policy-rc.d
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    $sudo rm -f /usr/sbin/policy-rc.d
+}
+
+build_tree() { # dir [cmake options...]
+    local dir="$1"; shift
+    cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+run_tests() { # dir
+    ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" --timeout 600
+}
+
+install_missing
+case "$mode" in
+    demo)
+        program="${2:-devcfg}"
+        build_tree "$build"
+        exec "$build/$program/app/$program" --demo
+        ;;
+    test)
+        build_tree "$build"
+        run_tests "$build"
+        # The same suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
+        build_tree "$build-sanitize" -DQRV_SANITIZE=ON
+        ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+        LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+            run_tests "$build-sanitize"
+        ;;
+    *)
+        echo "usage: $0 [demo [devcfg|modsetup|tcptool]] | test" >&2
+        exit 2
+        ;;
+esac
