@@ -1,0 +1,128 @@
+#include "CodePage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace platform {
+
+namespace {
+
+constexpr char Cp936Name[] = "CP936";
+constexpr char Utf16Name[] = "UTF-16LE";
+constexpr char Ucs4Name[] = "UCS-4LE";
+
+// One conversion descriptor for one call; closed however the call ends.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (isOpen())
+            iconv_close(handle_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool isOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much as possible; returns false with errno set when it stopped early.
+    bool convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft) {
+        return iconv(handle_, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+    }
+
+private:
+    iconv_t handle_;
+};
+
+bool isCp936LeadByte(quint8 byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+} // namespace
+
+QString fromCp936(const QByteArray& bytes) {
+    Converter converter(Utf16Name, Cp936Name);
+    if (!converter.isOpen() || bytes.isEmpty())
+        return QString::fromLatin1(bytes);
+    // Every character of code page 936 takes at least one byte and one UTF-16 unit.
+    QString result(bytes.size(), Qt::Uninitialized);
+    QByteArray input = bytes;
+    char* in = input.data();
+    size_t inLeft = static_cast<size_t>(input.size());
+    char* outStart = reinterpret_cast<char*>(result.data());
+    char* out = outStart;
+    size_t outLeft = static_cast<size_t>(result.size()) * sizeof(char16_t);
+    while (inLeft > 0) {
+        if (converter.convert(in, inLeft, out, outLeft))
+            break;
+        if (errno == E2BIG || outLeft < sizeof(char16_t))
+            break;
+        const char16_t replacement = QChar::ReplacementCharacter;
+        std::memcpy(out, &replacement, sizeof replacement);
+        out += sizeof replacement;
+        outLeft -= sizeof replacement;
+        // An invalid pair drops only its first byte, so a valid character right after
+        // a stray lead byte survives; a cut-off sequence at the end drops the rest.
+        const size_t skip = errno == EILSEQ ? 1 : inLeft;
+        in += skip;
+        inLeft -= skip;
+    }
+    result.truncate(static_cast<qsizetype>((out - outStart) / sizeof(char16_t)));
+    return result;
+}
+
+QByteArray toCp936(const QString& text) {
+    Converter converter(Cp936Name, Ucs4Name);
+    QList<uint> codePoints = text.toUcs4();
+    if (!converter.isOpen() || codePoints.isEmpty())
+        return text.toLatin1();
+    // No character of code page 936 takes more than two bytes.
+    QByteArray result(codePoints.size() * 2, Qt::Uninitialized);
+    char* in = reinterpret_cast<char*>(codePoints.data());
+    size_t inLeft = static_cast<size_t>(codePoints.size()) * sizeof(uint);
+    char* out = result.data();
+    size_t outLeft = static_cast<size_t>(result.size());
+    while (inLeft > 0) {
+        if (converter.convert(in, inLeft, out, outLeft))
+            break;
+        if (errno == E2BIG || outLeft == 0)
+            break;
+        *out++ = '?';
+        --outLeft;
+        const size_t skip = errno == EILSEQ ? sizeof(uint) : inLeft;
+        in += skip;
+        inLeft -= skip;
+    }
+    result.truncate(out - result.data());
+    return result;
+}
+
+QByteArray toCp936Limited(const QString& text, int maxBytes) {
+    const QByteArray bytes = toCp936(text);
+    qsizetype kept = 0;
+    while (kept < bytes.size()) {
+        const qsizetype width = isCp936LeadByte(static_cast<quint8>(bytes[kept])) ? 2 : 1;
+        if (kept + width > maxBytes)
+            break;
+        kept += width;
+    }
+    return bytes.left(kept);
+}
+
+QList<QByteArray> splitTextLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        else if (end > start && bytes[end - 1] == '\r')
+            --end;
+        lines.append(bytes.mid(start, end - start));
+        start = next;
+    }
+    return lines;
+}
+
+} // namespace platform
