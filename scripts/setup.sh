@@ -25,10 +25,15 @@ install_missing() {
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update
-    # tftpd-hpa would start a system TFTP service; the benchmark runs its own copy.
-    echo exit 101 | $sudo tee /usr/sbin/policy-rc.d >/dev/null && $sudo chmod +x /usr/sbin/policy-rc.d
+    # tftpd-hpa would start a system TFTP service on port 69; the benchmark runs its own.
+    local policy=/usr/sbin/policy-rc.d made_policy=""
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
+        $sudo chmod +x "$policy"
+        made_policy=1
+    fi
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-    $sudo rm -f /usr/sbin/policy-rc.d
+    [ -z "$made_policy" ] || $sudo rm -f "$policy"
 }
 
 build_tree() { # dir [cmake options...]
