@@ -1,0 +1,57 @@
+// The texts of modsetup: every user-visible text is looked up by key in the rows of
+// lang.txt (key | Chinese | English), in the current language.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace modsetup {
+
+inline constexpr char LangFileName[] = "lang.txt";
+// Shown when lang.txt is missing; the program then ends.
+inline constexpr char LangMissingMessage[] = "lang.txt is not exit,contact the software supplier.";
+
+inline constexpr int ChineseIndex = 1;
+inline constexpr int EnglishIndex = 2;
+
+struct LangRow {
+    QString key;
+    QString chinese;
+    QString english;
+};
+
+class LangTable {
+public:
+    // The rows of a lang.txt file's bytes: code page 936, or UTF-8 after a byte-order mark.
+    // Empty lines and lines starting with "'" or ";" are skipped; "///" becomes CR LF
+    // before a line is split at "|"; fields after the third are ignored and missing ones
+    // are empty.
+    static LangTable parse(const QByteArray& fileBytes);
+
+    // The text of the first row whose key equals key exactly, in the current language;
+    // the key itself when no row has it.
+    QString getlang(const QString& key) const;
+
+    int langIndex() const { return m_langIndex; }
+    // Only ChineseIndex and EnglishIndex are taken; anything else is ignored.
+    void setLangIndex(int index);
+    void switchLanguage();
+
+    const QList<LangRow>& rows() const { return m_rows; }
+
+private:
+    QList<LangRow> m_rows;
+    int m_langIndex = EnglishIndex;
+};
+
+// Chinese when the system locale is Chinese as used in the PRC, English otherwise.
+int systemLangIndex();
+
+// lang.txt of programDir, with the language of the system; nullopt when the file is
+// missing or cannot be read (the caller shows LangMissingMessage and ends).
+std::optional<LangTable> loadlang(const QString& programDir);
+
+} // namespace modsetup
