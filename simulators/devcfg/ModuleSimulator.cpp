@@ -1,0 +1,89 @@
+#include "ModuleSimulator.h"
+
+#include <stdexcept>
+
+namespace sim {
+
+ModuleSimulator::ModuleSimulator(platform::UdpNetwork& network,
+                                 const QList<ModuleSettings>& settings, quint16 searchPort,
+                                 QObject* parent)
+    : QObject(parent), searchPort(searchPort), socket(network.createSocket()) {
+    modules.reserve(settings.size());
+    for (const ModuleSettings& module : settings)
+        modules.emplace_back(module);
+    connect(socket.get(), &platform::UdpSocket::received, this, &ModuleSimulator::handle);
+}
+
+ModuleSimulator::ModuleSimulator(platform::UdpNetwork& network, const ModuleSettings& module,
+                                 quint16 searchPort, QObject* parent)
+    : ModuleSimulator(network, QList<ModuleSettings>{module}, searchPort, parent) {}
+
+ModuleSimulator::~ModuleSimulator() = default;
+
+bool ModuleSimulator::start(QString* error) {
+    return socket->bind(searchPort, error);
+}
+
+void ModuleSimulator::handle(const platform::Datagram& datagram) {
+    for (SimulatedModule& module : modules) {
+        const std::optional<QByteArray> reply = module.answer(datagram.data);
+        if (!reply)
+            continue;
+        socket->send(*reply, datagram.sender, datagram.senderPort);
+        emit answered(datagram.data, *reply);
+    }
+}
+
+const QHostAddress DemoLan::PcAddress(QStringLiteral("192.168.0.100"));
+
+QList<ModuleSettings> DemoLan::demoModules() {
+    ModuleSettings threePort;
+    threePort.address = QHostAddress(QStringLiteral("192.168.0.7"));
+    threePort.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x00, 0x07};
+    threePort.name = QStringLiteral("QRV-NETSER-K3X");
+
+    ModuleSettings twoPort = threePort;
+    twoPort.address = QHostAddress(QStringLiteral("192.168.0.8"));
+    twoPort.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x00, 0x08};
+    twoPort.name = QStringLiteral("QRV-NETSER-K2X");
+    twoPort.portCount = 2;
+
+    ModuleSettings oldFirmware = threePort;
+    oldFirmware.address = QHostAddress(QStringLiteral("192.168.0.9"));
+    oldFirmware.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x00, 0x09};
+    oldFirmware.name = QStringLiteral("QRV-OLD-2001");
+    oldFirmware.firmwareVersion = 2001;
+    oldFirmware.upgradeBytes = {0x01, 0x00}; // its boot loader takes the image unenciphered
+
+    ModuleSettings ownLogin = threePort;
+    ownLogin.address = QHostAddress(QStringLiteral("192.168.0.10"));
+    ownLogin.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x00, 0x0A};
+    ownLogin.name = QStringLiteral("QRV-OWN-LOGIN");
+    ownLogin.userName = QStringLiteral("tech");
+    ownLogin.password = QStringLiteral("54321");
+
+    return {threePort, twoPort, oldFirmware, ownLogin};
+}
+
+DemoLan::DemoLan(quint16 searchPort) : pc(&virtualLan.addHost(PcAddress)) {
+    for (const ModuleSettings& settings : demoModules()) {
+        auto simulator =
+            std::make_unique<ModuleSimulator>(addHost(settings.address), settings, searchPort);
+        QString error;
+        if (!simulator->start(&error))
+            throw std::runtime_error(error.toStdString());
+        simulators.push_back(std::move(simulator));
+    }
+}
+
+DemoLan::~DemoLan() = default;
+
+platform::UdpNetwork& DemoLan::addHost(const QHostAddress& address) {
+    return virtualLan.addHost(address);
+}
+
+void DemoLan::adopt(std::unique_ptr<QObject> simulator) {
+    adopted.push_back(std::move(simulator));
+}
+
+} // namespace sim

@@ -1,0 +1,82 @@
+// Simulated serial device servers on a UDP network: ModuleSimulator answers devcfg's
+// requests for the modules it holds; DemoLan is a virtual LAN with a PC host and the
+// demo modules, used by the widget tests and by `devcfg --demo`.
+#pragma once
+
+#include "SimulatedModule.h"
+#include "UdpSocket.h"
+#include "VirtualLan.h"
+#include "untPublic.h"
+
+#include <QList>
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace sim {
+
+// One socket on the search port of one host, answering for every module it holds
+// (usually one; the standalone program puts several behind one address). Each reply
+// goes back to the request's sender and port.
+class ModuleSimulator : public QObject {
+    Q_OBJECT
+public:
+    ModuleSimulator(platform::UdpNetwork& network, const QList<ModuleSettings>& modules,
+                    quint16 searchPort = devcfg::DefaultSearchPort, QObject* parent = nullptr);
+    ModuleSimulator(platform::UdpNetwork& network, const ModuleSettings& module,
+                    quint16 searchPort = devcfg::DefaultSearchPort, QObject* parent = nullptr);
+    ~ModuleSimulator() override;
+
+    // Binds the search port; false with the reason when it is taken.
+    bool start(QString* error = nullptr);
+
+    int moduleCount() const { return static_cast<int>(modules.size()); }
+    SimulatedModule& module(int index = 0) { return modules.at(index); }
+
+signals:
+    // After each reply is sent (tests use it to see what reached the module).
+    void answered(const QByteArray& request, const QByteArray& reply);
+
+private:
+    void handle(const platform::Datagram& datagram);
+
+    std::vector<SimulatedModule> modules;
+    quint16 searchPort;
+    std::unique_ptr<platform::UdpSocket> socket;
+};
+
+// The demo LAN (netmask 255.255.255.0):
+//   192.168.0.100  the PC (pcNetwork(), for the program under test or demo)
+//   192.168.0.7    "QRV-NETSER-K3X", three ports, firmware 2002
+//   192.168.0.8    "QRV-NETSER-K2X", two ports, firmware 2002
+//   192.168.0.9    "QRV-OLD-2001", three ports, firmware 2001 (refused on selection)
+//   192.168.0.10   "QRV-OWN-LOGIN", three ports, login tech / 54321
+// Other simulators (the boot loader of the firmware upgrade) join with addHost() on a
+// free address and hand themselves to adopt(), so they live as long as the LAN.
+class DemoLan {
+public:
+    static const QHostAddress PcAddress;
+    static QList<ModuleSettings> demoModules();
+
+    // Every demo module bound on its host and answering; fails only if a module cannot
+    // bind, which cannot happen on a fresh LAN.
+    explicit DemoLan(quint16 searchPort = devcfg::DefaultSearchPort);
+    ~DemoLan();
+
+    platform::VirtualLan& lan() { return virtualLan; }
+    platform::UdpNetwork& pcNetwork() { return *pc; }
+    ModuleSimulator& module(int index) { return *simulators.at(index); }
+    int moduleCount() const { return static_cast<int>(simulators.size()); }
+
+    platform::UdpNetwork& addHost(const QHostAddress& address);
+    void adopt(std::unique_ptr<QObject> simulator);
+
+private:
+    platform::VirtualLan virtualLan;
+    platform::UdpNetwork* pc;
+    std::vector<std::unique_ptr<ModuleSimulator>> simulators;
+    std::vector<std::unique_ptr<QObject>> adopted;
+};
+
+} // namespace sim

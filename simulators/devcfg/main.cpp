@@ -1,0 +1,117 @@
+// devcfg-sim: simulated serial device servers on the PC's real sockets, for end-to-end
+// runs of devcfg (inside a private network namespace, never on a shared LAN).
+#include "ModuleSimulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+struct Options {
+    quint16 port = devcfg::DefaultSearchPort;
+    int count = 1;
+    int portsPerModule = 3;
+    QHostAddress firstAddress;
+    int exitAfterSeconds = 0;
+};
+
+QHostAddress firstOwnAddress(const platform::UdpNetwork& network) {
+    const QList<QHostAddress> own = network.localAddresses();
+    return own.isEmpty() ? QHostAddress(QStringLiteral("192.168.0.7")) : own.first();
+}
+
+std::optional<Options> parseOptions(const QCoreApplication& app,
+                                    const platform::UdpNetwork& network) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated serial device servers for devcfg."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Search port (default 1901)."),
+                                  QStringLiteral("port"), QStringLiteral("1901"));
+    const QCommandLineOption count(QStringLiteral("count"),
+                                   QStringLiteral("Number of modules (default 1)."),
+                                   QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption ports(QStringLiteral("ports"),
+                                   QStringLiteral("Serial ports per module, 2 or 3."),
+                                   QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption address(
+        QStringLiteral("address"),
+        QStringLiteral("Address the first module reports; the next ones count up "
+                       "(default: this host's first address)."),
+        QStringLiteral("ipv4"));
+    const QCommandLineOption exitAfter(
+        QStringLiteral("exit-after"),
+        QStringLiteral("Quit after this many seconds (0: run until killed)."), QStringLiteral("s"),
+        QStringLiteral("0"));
+    parser.addOptions({port, count, ports, address, exitAfter});
+    parser.process(app);
+
+    Options options;
+    bool portOk = false, countOk = false, portsOk = false, exitOk = false;
+    options.port = parser.value(port).toUShort(&portOk);
+    options.count = parser.value(count).toInt(&countOk);
+    options.portsPerModule = parser.value(ports).toInt(&portsOk);
+    options.exitAfterSeconds = parser.value(exitAfter).toInt(&exitOk);
+    options.firstAddress =
+        parser.isSet(address) ? QHostAddress(parser.value(address)) : firstOwnAddress(network);
+    const bool valid = portOk && options.port != 0 && countOk && options.count > 0 &&
+                       options.count <= 65535 && portsOk &&
+                       (options.portsPerModule == 2 || options.portsPerModule == 3) && exitOk &&
+                       options.exitAfterSeconds >= 0 &&
+                       options.firstAddress.protocol() == QAbstractSocket::IPv4Protocol;
+    if (!valid)
+        return std::nullopt;
+    return options;
+}
+
+// Module i gets the i-th address from the first one and a locally administered MAC
+// 02 51 56 00 hh ll with hh ll = i + 1.
+QList<sim::ModuleSettings> makeModules(const Options& options) {
+    QList<sim::ModuleSettings> modules;
+    for (int i = 0; i < options.count; ++i) {
+        sim::ModuleSettings module;
+        module.address =
+            QHostAddress(options.firstAddress.toIPv4Address() + static_cast<quint32>(i));
+        const int number = i + 1;
+        module.mac = {
+            0x02, 0x51, 0x56, 0x00, static_cast<quint8>(number >> 8), static_cast<quint8>(number)};
+        module.name = QStringLiteral("SIM-%1").arg(number);
+        module.portCount = options.portsPerModule;
+        modules.append(module);
+    }
+    return modules;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::unique_ptr<platform::UdpNetwork> network = platform::createRealUdpNetwork();
+    const std::optional<Options> options = parseOptions(app, *network);
+    if (!options) {
+        std::fprintf(stderr, "devcfg-sim: invalid option value (see --help)\n");
+        return 2;
+    }
+
+    sim::ModuleSimulator simulator(*network, makeModules(*options), options->port);
+    QString error;
+    if (!simulator.start(&error)) {
+        std::fprintf(stderr, "devcfg-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    QObject::connect(&simulator, &sim::ModuleSimulator::answered,
+                     [](const QByteArray& request, const QByteArray& reply) {
+                         std::printf("request %s -> reply of %lld bytes\n",
+                                     request.left(3).toHex(' ').constData(),
+                                     static_cast<long long>(reply.size()));
+                         std::fflush(stdout);
+                     });
+    if (options->exitAfterSeconds > 0)
+        QTimer::singleShot(options->exitAfterSeconds * 1000, &app, &QCoreApplication::quit);
+    std::printf("devcfg-sim: %d module(s) on port %u\n", options->count, options->port);
+    std::fflush(stdout);
+    return app.exec();
+}

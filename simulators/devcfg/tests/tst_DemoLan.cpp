@@ -1,0 +1,99 @@
+// The demo LAN as a program on the PC host sees it: a search brings every demo module,
+// and a command reaches only the module it is addressed to.
+#include "ModuleSimulator.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+struct PcSocket {
+    explicit PcSocket(sim::DemoLan& demo)
+        : socket(demo.pcNetwork().createSocket()),
+          spy(socket.get(), &platform::UdpSocket::received) {
+        socket->bind(devcfg::DefaultSearchPort);
+    }
+
+    // Every datagram that reached the PC, echoes of its own broadcasts left out.
+    QList<platform::Datagram> replies() const {
+        QList<platform::Datagram> result;
+        for (const QList<QVariant>& arguments : spy) {
+            const auto datagram = arguments.at(0).value<platform::Datagram>();
+            if (datagram.sender != sim::DemoLan::PcAddress)
+                result.append(datagram);
+        }
+        return result;
+    }
+
+    std::unique_ptr<platform::UdpSocket> socket;
+    QSignalSpy spy;
+};
+
+void send(PcSocket& pc, const QByteArray& datagram) {
+    QVERIFY(pc.socket->send(datagram, QHostAddress(QHostAddress::Broadcast),
+                            devcfg::DefaultSearchPort));
+}
+
+} // namespace
+
+class TestDemoLan : public QObject {
+    Q_OBJECT
+private slots:
+    void searchFindsEveryDemoModule();
+    void readReachesOnlyTheAddressedModule_data();
+    void readReachesOnlyTheAddressedModule();
+};
+
+void TestDemoLan::searchFindsEveryDemoModule() {
+    sim::DemoLan demo;
+    PcSocket pc(demo);
+    send(pc, devcfg::BuildSearchRequest());
+    QTRY_COMPARE(pc.replies().size(), demo.moduleCount());
+
+    QList<quint16> versions;
+    for (const platform::Datagram& reply : pc.replies()) {
+        QCOMPARE(reply.data.size(), sim::SearchReplySize);
+        QCOMPARE(reply.localPort, devcfg::DefaultSearchPort);
+        QCOMPARE(reply.sender,
+                 QHostAddress(QHostAddress(reply.data.mid(5, 4).toHex().toUInt(nullptr, 16))));
+        versions.append(static_cast<quint8>(reply.data[15]) | static_cast<quint8>(reply.data[16])
+                                                                  << 8);
+    }
+    QVERIFY(versions.contains(2001));
+    QVERIFY(versions.contains(2002));
+}
+
+void TestDemoLan::readReachesOnlyTheAddressedModule_data() {
+    QTest::addColumn<int>("module");
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("reply");
+    const QString admin = QStringLiteral("admin"), kvxqe = QStringLiteral("kvxqe");
+    const QList<sim::ModuleSettings> modules = sim::DemoLan::demoModules();
+    QTest::newRow("three ports") << 0 << admin << kvxqe << sim::defaultConfigImage(modules[0]);
+    QTest::newRow("two ports") << 1 << admin << kvxqe << sim::defaultConfigImage(modules[1]);
+    QTest::newRow("own login, default sent")
+        << 3 << admin << kvxqe << QByteArray::fromHex("FF010350");
+    QTest::newRow("own login, own sent") << 3 << QStringLiteral("tech") << QStringLiteral("54321")
+                                         << sim::defaultConfigImage(modules[3]);
+}
+
+void TestDemoLan::readReachesOnlyTheAddressedModule() {
+    QFETCH(int, module);
+    QFETCH(QString, userName);
+    QFETCH(QString, password);
+    QFETCH(QByteArray, reply);
+    sim::DemoLan demo;
+    PcSocket pc(demo);
+    const sim::ModuleSettings& target = demo.module(module).module().settings();
+    send(pc, devcfg::BuildCommand(devcfg::MacBytesToText(target.mac.data()), devcfg::cmdReadConfig,
+                                  userName, password));
+    QTRY_COMPARE(pc.replies().size(), 1);
+    QTest::qWait(20); // room for a wrong second answer to arrive
+    QCOMPARE(pc.replies().size(), 1);
+    QCOMPARE(pc.replies().first().data, reply);
+    QCOMPARE(pc.replies().first().sender, target.address);
+}
+
+QTEST_GUILESS_MAIN(TestDemoLan)
+#include "tst_DemoLan.moc"
