@@ -1,0 +1,317 @@
+#include "IniFile.h"
+#include "ReadOnlyFolder.h"
+
+#include "CodePage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::IniFile;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsValues_data();
+    void findsValues();
+    void cutsLongValues();
+    void updatesInPlace_data();
+    void updatesInPlace();
+    void writtenValuesReadBack_data();
+    void writtenValuesReadBack();
+    void parsesIntegers_data();
+    void parsesIntegers();
+    void missingFileGivesDefaultsAndStaysMissing();
+    void writesCreateSectionsInOrderWithCrLf();
+    void readsCodePage936Files();
+    void keepsByteOrderMark();
+    void survivesJunk();
+    void failedWriteKeepsFileAndSaysWhy();
+};
+
+void TestIniFile::findsValues_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << "[System]\r\nSearchPort=1901\r\n"
+                           << "System"
+                           << "SearchPort" << true << "1901";
+    QTest::newRow("section case") << "[port0]\nBaudRate0=5\n"
+                                  << "Port0"
+                                  << "BaudRate0" << true << "5";
+    QTest::newRow("key case") << "[Base]\nUSERNAME=root\n"
+                              << "Base"
+                              << "username" << true << "root";
+    QTest::newRow("blanks trimmed") << "[S]\n  k  =   a b  \t\n"
+                                    << "S"
+                                    << "k" << true << "a b";
+    QTest::newRow("double quotes") << "[S]\nk=\" a \"\n"
+                                   << "S"
+                                   << "k" << true << " a ";
+    QTest::newRow("single quotes") << "[S]\nk='x'\n"
+                                   << "S"
+                                   << "k" << true << "x";
+    QTest::newRow("one pair only") << "[S]\nk=\"\"x\"\"\n"
+                                   << "S"
+                                   << "k" << true << "\"x\"";
+    QTest::newRow("unmatched quote") << "[S]\nk=\"x'\n"
+                                     << "S"
+                                     << "k" << true << "\"x'";
+    QTest::newRow("empty value") << "[S]\nk=\n"
+                                 << "S"
+                                 << "k" << true << "";
+    QTest::newRow("equals in value") << "[S]\nk=a=b\n"
+                                     << "S"
+                                     << "k" << true << "a=b";
+    QTest::newRow("blank section name") << "[ S ]\nk=1\n"
+                                        << "S"
+                                        << "k" << true << "1";
+    QTest::newRow("first section wins") << "[S]\nk=1\n[T]\n[s]\nk=2\n"
+                                        << "S"
+                                        << "k" << true << "1";
+    QTest::newRow("first key wins") << "[S]\nk=1\nK=2\n"
+                                    << "S"
+                                    << "k" << true << "1";
+    QTest::newRow("missing key") << "[S]\nother=1\n"
+                                 << "S"
+                                 << "k" << false << "";
+    QTest::newRow("key of next section") << "[S]\n[T]\nk=1\n"
+                                         << "S"
+                                         << "k" << false << "";
+    QTest::newRow("key before any section") << "k=1\n[S]\n"
+                                            << "S"
+                                            << "k" << false << "";
+    QTest::newRow("commented out") << "[S]\n;k=1\n"
+                                   << "S"
+                                   << "k" << false << "";
+    QTest::newRow("no equals sign") << "[S]\nk\n"
+                                    << "S"
+                                    << "k" << false << "";
+    QTest::newRow("empty text") << ""
+                                << "S"
+                                << "k" << false << "";
+}
+
+void TestIniFile::findsValues() {
+    QFETCH(QString, text);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(bool, found);
+    QFETCH(QString, value);
+
+    const auto result = platform::findProfileValue(text, section, key);
+    QCOMPARE(result.has_value(), found);
+    if (found)
+        QCOMPARE(*result, value);
+}
+
+void TestIniFile::cutsLongValues() {
+    const QString text = "[S]\nk=" + QString(3000, 'x') + "\n";
+    QCOMPARE(platform::findProfileValue(text, "S", "k")->size(), platform::MaxProfileValueLength);
+
+    // A character outside the BMP straddling the cut is dropped, not split.
+    const QString straddling = "[S]\nk=" + QString(2046, 'x') + QString::fromUcs4(U"\U0001F600");
+    const QString cut = *platform::findProfileValue(straddling, "S", "k");
+    QCOMPARE(cut, QString(2046, 'x'));
+}
+
+void TestIniFile::updatesInPlace_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("empty file") << ""
+                                << "System"
+                                << "Language"
+                                << "1"
+                                << "[System]\r\nLanguage=1\r\n";
+    QTest::newRow("replace keeps order and comments")
+        << "; tool settings\n[System]\nLanguage=0\nSearchPort=1901\n[Base]\nId=1\n"
+        << "system"
+        << "searchport"
+        << "1902"
+        << "; tool settings\r\n[System]\r\nLanguage=0\r\nSearchPort=1902\r\n[Base]\r\nId=1\r\n";
+    QTest::newRow("missing key appended to its section")
+        << "[System]\nLanguage=0\n\n[Base]\nId=1\n"
+        << "System"
+        << "UserName"
+        << "admin"
+        << "[System]\r\nLanguage=0\r\nUserName=admin\r\n\r\n[Base]\r\nId=1\r\n";
+    QTest::newRow("missing section appended") << "[System]\r\nLanguage=0\r\n"
+                                              << "Port0"
+                                              << "P0"
+                                              << "2"
+                                              << "[System]\r\nLanguage=0\r\n[Port0]\r\nP0=2\r\n";
+    QTest::newRow("unknown lines kept") << "junk line\n[S]\nodd\nk=1\n"
+                                        << "S"
+                                        << "k"
+                                        << "2"
+                                        << "junk line\r\n[S]\r\nodd\r\nk=2\r\n";
+    QTest::newRow("line break cannot start a key") << "[S]\nk=1\n"
+                                                   << "S"
+                                                   << "k"
+                                                   << "a\r\n[Evil]\nx=1"
+                                                   << "[S]\r\nk=a [Evil] x=1\r\n";
+}
+
+void TestIniFile::updatesInPlace() {
+    QFETCH(QString, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, after);
+
+    QCOMPARE(platform::setProfileValue(before, section, key, value), after);
+}
+
+void TestIniFile::writtenValuesReadBack_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << "192.168.0.7";
+    QTest::newRow("empty") << "";
+    QTest::newRow("surrounding blanks") << "  pass word ";
+    QTest::newRow("enclosing quotes") << "\"quoted\"";
+    QTest::newRow("enclosing single quotes") << "'q'";
+    QTest::newRow("lone quote") << "\"";
+    QTest::newRow("chinese") << QString::fromUtf8("串口服务器");
+}
+
+void TestIniFile::writtenValuesReadBack() {
+    QFETCH(QString, value);
+    const QString text = platform::setProfileValue("", "S", "k", value);
+    QCOMPARE(*platform::findProfileValue(text, "S", "k"), value);
+}
+
+void TestIniFile::parsesIntegers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("decimal") << "1901" << true << 1901;
+    QTest::newRow("0x") << "0x76D" << true << 1901;
+    QTest::newRow("0X lower digits") << "0X76d" << true << 1901;
+    QTest::newRow("dollar") << "$76D" << true << 1901;
+    QTest::newRow("negative") << "-1" << true << -1;
+    QTest::newRow("plus") << "+7" << true << 7;
+    QTest::newRow("int max") << "2147483647" << true << 2147483647;
+    QTest::newRow("int min") << "-2147483648" << true << int(0x80000000u);
+    QTest::newRow("hex wraps") << "$FFFFFFFF" << true << -1;
+    QTest::newRow("letters") << "abc" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("trailing junk") << "12abc" << false << 0;
+    QTest::newRow("inner blank") << "1 2" << false << 0;
+    QTest::newRow("prefix only") << "0x" << false << 0;
+    QTest::newRow("too large") << "2147483648" << false << 0;
+    QTest::newRow("hex too large") << "0x100000000" << false << 0;
+    QTest::newRow("very long") << QString(100000, '9') << false << 0;
+    QTest::newRow("non-ASCII digits") << QString::fromUtf8("١٢") << false << 0;
+}
+
+void TestIniFile::parsesIntegers() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+
+    const auto result = platform::parseProfileInteger(text);
+    QCOMPARE(result.has_value(), valid);
+    if (valid)
+        QCOMPARE(*result, value);
+}
+
+void TestIniFile::missingFileGivesDefaultsAndStaysMissing() {
+    QTemporaryDir dir;
+    const IniFile ini(dir.filePath("program.ini"));
+    QCOMPARE(ini.readString("System", "UserName", "admin"), QString("admin"));
+    QCOMPARE(ini.readInteger("System", "SearchPort", 1901), 1901);
+    QCOMPARE(ini.readBool("System", "Language", true), true);
+    QVERIFY(!QFile::exists(ini.path()));
+}
+
+void TestIniFile::writesCreateSectionsInOrderWithCrLf() {
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath("program.ini"));
+    QVERIFY(ini.writeBool("System", "Language", false));
+    QVERIFY(ini.writeInteger("Base", "AddrType", -1));
+    QVERIFY(ini.writeString("System", "UserName", "admin"));
+    QCOMPARE(readAll(ini.path()),
+             QByteArray("[System]\r\nLanguage=0\r\nUserName=admin\r\n[Base]\r\nAddrType=-1\r\n"));
+    QCOMPARE(ini.readInteger("base", "addrtype", 5), -1);
+    QCOMPARE(ini.readBool("SYSTEM", "language", true), false);
+}
+
+void TestIniFile::readsCodePage936Files() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.ini");
+    const QString name = QString::fromUtf8("串口服务器");
+    writeAll(path, "[Base]\r\nModName=" + platform::toCp936(name) + "\r\n");
+
+    IniFile ini(path);
+    QCOMPARE(ini.readString("Base", "ModName", ""), name);
+    // Rewritten in the system's code page, the text survives.
+    QVERIFY(ini.writeString("Base", "Id", "2"));
+    QCOMPARE(ini.readString("Base", "ModName", ""), name);
+    QCOMPARE(readAll(path), "[Base]\r\nModName=" + name.toUtf8() + "\r\nId=2\r\n");
+}
+
+void TestIniFile::keepsByteOrderMark() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.ini");
+    writeAll(path, "\xEF\xBB\xBF[System]\r\nLanguage=1\r\n");
+    IniFile ini(path);
+    QCOMPARE(ini.readInteger("System", "Language", 7), 1);
+    QVERIFY(ini.writeInteger("System", "Language", 0));
+    QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF[System]\r\nLanguage=0\r\n"));
+}
+
+void TestIniFile::survivesJunk() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.ini");
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(char((i * 151 + 7) & 0xFF));
+    writeAll(path, junk + "\n" + QByteArray(100000, '[') +
+                       "\n[Base]\nId=" + QByteArray(100000, '7') + "\nIdType=3\n");
+    IniFile ini(path);
+    QCOMPARE(ini.readString("Base", "IdType", ""), QString("3"));
+    QCOMPARE(ini.readString("Base", "Id", "").size(), platform::MaxProfileValueLength);
+    QCOMPARE(ini.readInteger("Base", "Id", 1), 1);
+    QVERIFY(ini.writeString("Base", "IdType", "4"));
+    QCOMPARE(ini.readString("Base", "IdType", ""), QString("4"));
+}
+
+void TestIniFile::failedWriteKeepsFileAndSaysWhy() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.ini");
+    writeAll(path, "[System]\r\nLanguage=1\r\n");
+    ReadOnlyFolder readOnly(dir.path());
+    if (!readOnly.ok())
+        QSKIP("cannot make a folder read-only here");
+
+    IniFile ini(path);
+    QVERIFY(!ini.writeInteger("System", "Language", 0));
+    QVERIFY2(ini.errorString().startsWith(path), qPrintable(ini.errorString()));
+    QCOMPARE(readAll(path), QByteArray("[System]\r\nLanguage=1\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_IniFile.moc"
