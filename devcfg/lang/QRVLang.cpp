@@ -1,0 +1,142 @@
+#include "QRVLang.h"
+
+#include "CodePage.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace devcfg {
+
+namespace {
+
+// Far beyond any real language file; a larger file is read up to here, as if cut short.
+constexpr qint64 MaxLangFileBytes = 16 * 1024 * 1024;
+constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+qsizetype IndexOfText(const QStringList& list, const QString& text) {
+    const auto found = std::find_if(list.cbegin(), list.cend(), [&text](const QString& entry) {
+        return entry.compare(text, Qt::CaseInsensitive) == 0;
+    });
+    return found == list.cend() ? -1 : found - list.cbegin();
+}
+
+QByteArray LangFileLine(const QString& key, const QString& chinese, const QString& english) {
+    const QString line =
+        key + SeparatorChar + EncodeLineBreaks(chinese) + SeparatorChar + EncodeLineBreaks(english);
+    return platform::toCp936(line) + platform::CrLf;
+}
+
+} // namespace
+
+QString KeyPart(const QString& line) {
+    const qsizetype separator = line.indexOf(SeparatorChar);
+    return separator < 0 ? QString() : line.left(separator);
+}
+
+QString ChinesePart(const QString& line) {
+    const qsizetype first = line.indexOf(SeparatorChar);
+    if (first < 0)
+        return QString();
+    const qsizetype second = line.indexOf(SeparatorChar, first + 1);
+    if (second < 0)
+        return QString();
+    return DecodeLineBreaks(line.mid(first + 1, second - first - 1));
+}
+
+QString EnglishPart(const QString& line) {
+    const qsizetype last = line.lastIndexOf(SeparatorChar);
+    return last < 0 ? QString() : DecodeLineBreaks(line.mid(last + 1));
+}
+
+QString EncodeLineBreaks(const QString& text) {
+    return QString(text).replace(QStringLiteral("\r\n"), LineBreakMark.toString());
+}
+
+QString DecodeLineBreaks(const QString& text) {
+    return QString(text).replace(LineBreakMark.toString(), QStringLiteral("\n"));
+}
+
+bool IsChineseLocale(const QLocale& locale) {
+    return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China &&
+           locale.script() != QLocale::TraditionalHanScript;
+}
+
+bool IsChineseLocale() {
+    return IsChineseLocale(QLocale::system());
+}
+
+void TQRVLangList::AddText(const QString& key, const QString& chinese, const QString& english) {
+    BuiltInKeys.append(key);
+    BuiltInChinese.append(chinese);
+    BuiltInEnglish.append(english);
+}
+
+std::optional<QString> TQRVLangList::LoadFromFile(const QString& path) {
+    std::optional<QString> failure;
+    if (!QFile::exists(path))
+        failure = WriteDefaultFile(path);
+    IsChinese = IsChineseLocale();
+    ReadLangFile(path);
+    return failure;
+}
+
+QString TQRVLangList::GetText(const QString& key) const {
+    // An empty panel stays empty: a line with an empty column must not fill it.
+    if (key.isEmpty())
+        return key;
+    if (auto text = FindIn(FileKeys, FileChinese, FileEnglish, key))
+        return *text;
+    if (auto text = FindIn(BuiltInKeys, BuiltInChinese, BuiltInEnglish, key))
+        return *text;
+    return key;
+}
+
+std::optional<QString> TQRVLangList::FindIn(const QStringList& keys, const QStringList& chinese,
+                                            const QStringList& english, const QString& key) const {
+    for (const QStringList* column : {&keys, &chinese, &english}) {
+        const qsizetype index = IndexOfText(*column, key);
+        if (index < 0)
+            continue;
+        const QStringList& texts = IsChinese ? chinese : english;
+        if (index >= texts.size())
+            return std::nullopt;
+        return texts[index];
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> TQRVLangList::WriteDefaultFile(const QString& path) const {
+    QByteArray content = platform::toCp936(FileHeaderLine.toString()) + platform::CrLf;
+    for (qsizetype i = 0; i < BuiltInKeys.size(); ++i)
+        content += LangFileLine(BuiltInKeys[i], BuiltInChinese[i], BuiltInEnglish[i]);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+void TQRVLangList::ReadLangFile(const QString& path) {
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    ReadLangBytes(file.read(MaxLangFileBytes));
+}
+
+void TQRVLangList::ReadLangBytes(const QByteArray& bytes) {
+    const bool isUtf8 = bytes.startsWith(Utf8ByteOrderMark);
+    const QByteArray body = isUtf8 ? bytes.mid(qstrlen(Utf8ByteOrderMark)) : bytes;
+    for (const QByteArray& rawLine : platform::splitTextLines(body)) {
+        const QString line = isUtf8 ? QString::fromUtf8(rawLine) : platform::fromCp936(rawLine);
+        if (line.isEmpty() || line.startsWith(CommentChar))
+            continue;
+        FileKeys.append(KeyPart(line));
+        FileChinese.append(ChinesePart(line));
+        FileEnglish.append(EnglishPart(line));
+    }
+}
+
+} // namespace devcfg

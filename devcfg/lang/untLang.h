@@ -1,0 +1,56 @@
+// The one language list of devcfg, the lookup every message goes through, and the routines
+// that put the texts on the four forms. Forms are reached by the objectNames of their
+// controls, so each form only has to name its controls as the table of texts says.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace devcfg {
+
+class TQRVLangList;
+
+// Creates the list, fills the built-in table and reads programDir/lang.txt, writing it from
+// the built-in table first when it is missing. When it cannot be written, start-up goes
+// on with the built-in table and the reason is said once on standard error.
+void InitLanguage(const QString& programDir);
+// Key (or a text now shown, in either language) -> text in the language in use. Answers
+// from the built-in table before InitLanguage and after FreeLanguage too.
+QString GetLangText(const QString& key);
+void FreeLanguage();
+
+// The language in use: true Chinese, false English.
+bool IsChinese();
+void SetIsChinese(bool chinese);
+
+// Appends the 107 built-in entries to the list, in the order lang.txt lists them.
+void LoadBuiltInTexts(TQRVLangList& list);
+
+// The main window's status bar holds its three panels as QLabels with these objectNames:
+// 0 the result of the last command, 1 search progress and count, 2 the search port.
+QString StatusPanelName(int panel);
+
+// Each routine sets the captions of one form; a control that is not there is left out.
+// versionText and searchPort are what the caption and panel 2 show besides texts.
+void ApplyMainTexts(QWidget* mainForm, const QString& versionText, int searchPort);
+void ApplyLogTexts(QWidget* logForm);
+void ApplyAboutTexts(QWidget* aboutForm);
+void ApplyUpgradeTexts(QWidget* upgradeForm);
+
+// The forms a language switch re-captions (null: not created) and the main window's facts.
+struct LanguageForms {
+    QWidget* main = nullptr;
+    QWidget* log = nullptr;
+    QWidget* about = nullptr;
+    QWidget* upgrade = nullptr;
+    QString versionText;
+    int searchPort = 1901;
+};
+
+// Main, log, about and upgrade texts, in this order.
+void ApplyAllTexts(const LanguageForms& forms);
+// The language command of the main menu: the other language, then every form's texts.
+void SwitchLanguage(const LanguageForms& forms);
+
+} // namespace devcfg
