@@ -1,0 +1,95 @@
+# shellcheck shell=bash
+# Sourced by the end-to-end tests: two private network namespaces, "pc" and "module",
+# joined by a veth pair. The addresses exist only inside those namespaces, and the
+# namespaces, the processes started in them and the work directory are removed on
+# every way out of the test (normal exit, failure, Ctrl-C, kill).
+#
+#   e2e_setup                 create both namespaces (skips with 77 when it cannot;
+#                             under CI=true that is a failure instead)
+#   e2e_start NS LOG CMD...   run CMD in namespace NS in the background, output to LOG
+#   e2e_wait_for FILE TEXT S  wait up to S seconds for TEXT to appear in FILE
+#   e2e_fail MESSAGE          report and exit 1
+#
+# After e2e_setup: E2E_NS_PC, E2E_NS_MODULE, E2E_PC_ADDR, E2E_MODULE_ADDR, E2E_WORK.
+
+E2E_PC_ADDR=10.203.7.1
+E2E_MODULE_ADDR=10.203.7.2
+E2E_PIDS=()
+
+e2e_skip_or_fail() {
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: $1 (under CI a skipped end-to-end test is a failure)" >&2
+        exit 1
+    fi
+    echo "SKIP: $1" >&2
+    exit 77
+}
+
+e2e_fail() {
+    echo "FAIL: $1" >&2
+    exit 1
+}
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${E2E_PIDS[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    [ -n "${E2E_NS_PC:-}" ] && ip netns del "$E2E_NS_PC" 2>/dev/null
+    [ -n "${E2E_NS_MODULE:-}" ] && ip netns del "$E2E_NS_MODULE" 2>/dev/null
+    [ -n "${E2E_WORK:-}" ] && rm -rf "$E2E_WORK"
+    return 0
+}
+
+e2e_setup() {
+    [ "$(id -u)" = 0 ] || e2e_skip_or_fail "creating network namespaces needs root"
+    command -v ip >/dev/null || e2e_skip_or_fail "the ip tool (iproute2) is not installed"
+
+    # Unique per run, and short enough for a 15-character interface name.
+    local id
+    id=$(printf '%x%04x' "$$" "$((RANDOM))")
+    E2E_NS_PC="qrv-e2e-$id-pc"
+    E2E_NS_MODULE="qrv-e2e-$id-mod"
+    local veth_pc="qv${id}p" veth_module="qv${id}m"
+
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
+
+    ip netns add "$E2E_NS_PC" 2>/dev/null ||
+        e2e_skip_or_fail "cannot create a network namespace here (no permission or no kernel support)"
+    ip netns add "$E2E_NS_MODULE" || e2e_fail "cannot create the second network namespace"
+    # Made inside the namespaces, so the pair never appears on the host's own network.
+    ip link add "$veth_pc" netns "$E2E_NS_PC" type veth peer name "$veth_module" netns "$E2E_NS_MODULE" ||
+        e2e_fail "cannot create the veth pair"
+    ip -n "$E2E_NS_PC" addr add "$E2E_PC_ADDR/24" dev "$veth_pc" || e2e_fail "cannot address the PC side"
+    ip -n "$E2E_NS_MODULE" addr add "$E2E_MODULE_ADDR/24" dev "$veth_module" ||
+        e2e_fail "cannot address the module side"
+    local ns
+    for ns in "$E2E_NS_PC" "$E2E_NS_MODULE"; do
+        ip -n "$ns" link set lo up || e2e_fail "cannot bring up loopback in $ns"
+    done
+    ip -n "$E2E_NS_PC" link set "$veth_pc" up || e2e_fail "cannot bring up $veth_pc"
+    ip -n "$E2E_NS_MODULE" link set "$veth_module" up || e2e_fail "cannot bring up $veth_module"
+
+    E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/qrv-e2e.XXXXXX") || e2e_fail "cannot make a work directory"
+}
+
+e2e_start() {
+    local ns=$1 log=$2
+    shift 2
+    ip netns exec "$ns" "$@" >"$log" 2>&1 &
+    E2E_PIDS+=("$!")
+}
+
+e2e_wait_for() {
+    local file=$1 text=$2 seconds=$3 tries
+    for ((tries = seconds * 10; tries > 0; --tries)); do
+        grep -qF -- "$text" "$file" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
