@@ -32,12 +32,13 @@ inline constexpr int ReplyWindowMs = 2000;
 inline constexpr int SearchReplySize = 35;
 inline constexpr int ReplyRecordOffset = 7;
 inline constexpr int PortInUseErrorNumber = 10048;
+inline constexpr int PasswordFieldSize = 6; // also the length limit of the password boxes
 
 using MacAddress = std::array<quint8, 6>;
 
 QByteArray searchRequest(); // "1234567890" four times
 QByteArray resetRequest();  // the first 39 of those digits
-// The character codes of the first six characters, 0 where there is none.
+// The first six characters in code page 936 (never a split character), 0 where there is none.
 QByteArray passwordField(const QString& password);
 QByteArray NetSetDatagram(const MacAddress& mac, const QString& oldPassword,
                           const ConfigRecord& record);
@@ -132,6 +133,8 @@ private:
     QList<QString> m_rows;                             // List1 rows 1..n
     QList<std::optional<ConfigRecord>> m_foundRecords; // one per row
     QSet<QByteArray> m_answeredMacs;                   // per reset window
+    QString m_oldPassword;                             // of the running reset
+    QString m_newPassword;
     bool m_autoRead = true;
     bool m_skipNextReply = false;
     bool m_foundAny = false;

@@ -17,7 +17,6 @@ inline constexpr char SettingSection[] = "TCPIP";
 inline constexpr int TextsetsCount = 11;
 inline constexpr int OldPasswordBox = 9;
 inline constexpr int NewPasswordBox = 10;
-inline constexpr int PasswordLength = 6;
 inline constexpr char DefaultModulePassword[] = "583926";
 inline constexpr char DefaultComDevice[] = "/dev/ttyS%1";
 
@@ -34,8 +33,10 @@ public:
     QString readini(const QString& key, int size) const;
     bool writeini(const QString& key, const QString& value);
 
-    // A password key: the protected value unprotected, or a clear value as it stands.
-    QString readPassword(const QString& key) const;
+    // A password key: a protected value opened, or a clear value as it stands; nullopt
+    // when missing, empty or protected under another user's key.
+    std::optional<QString> readPassword(const QString& key) const;
+    // Protected; false, and nothing written, when it cannot be protected.
     bool writePassword(const QString& key, const QString& password);
 
 private:

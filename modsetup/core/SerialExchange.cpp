@@ -1,0 +1,214 @@
+#include "SerialExchange.h"
+
+#include "SerialPort.h"
+
+namespace modsetup {
+
+namespace {
+
+constexpr int ConfigAnswerSize = 32;
+constexpr int VersionAnswerSize = 4;
+constexpr int WriteAnswerSize = 1;
+constexpr char AckByte = 'K';
+constexpr char ErrorByte = 'E';
+constexpr char VersionByte = 'V';
+
+// Answers of these kinds have no fixed length and end with a quiet line.
+bool endsByQuiet(const QByteArray& answer) {
+    return answer.startsWith(ErrorByte) || answer.startsWith(VersionByte);
+}
+
+} // namespace
+
+QByteArray readConfigCommand() {
+    return QByteArray("\x55\xBC", 2);
+}
+
+QByteArray readVersionCommand() {
+    return QByteArrayLiteral("VR");
+}
+
+int comNumberOf(const QString& portText) {
+    int number = 0;
+    for (const QChar c : portText.trimmed()) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9') || number > 9999)
+            break;
+        number = number * 10 + (c.unicode() - '0');
+    }
+    return number;
+}
+
+SerialExchange::SerialExchange(platform::SerialPort& port, const LangTable& lang,
+                               QString comDevicePattern, QObject* parent)
+    : QObject(parent), m_port(port), m_lang(lang), m_comDevicePattern(std::move(comDevicePattern)) {
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(AnswerTimeoutMs);
+    m_quietGap.setSingleShot(true);
+    m_quietGap.setInterval(AnswerQuietGapMs);
+    connect(&m_timeout, &QTimer::timeout, this, &SerialExchange::onTimeout);
+    connect(&m_quietGap, &QTimer::timeout, this, &SerialExchange::finishAnswer);
+    connect(&m_port, &platform::SerialPort::dataReceived, this, &SerialExchange::onData);
+    connect(&m_port, &platform::SerialPort::failed, this, &SerialExchange::onFailed);
+}
+
+SerialExchange::~SerialExchange() {
+    closePort();
+}
+
+void SerialExchange::readConfig(const QString& portText) {
+    emit logged(m_lang.getlang(QStringLiteral("lang_operat_tip")), LogMode::Replace);
+    send(portText, readConfigCommand(), ConfigAnswerSize,
+         m_lang.getlang(QStringLiteral("lang_sendReadCmd")) + QStringLiteral(" 55 BC "));
+}
+
+void SerialExchange::readVersion(const QString& portText) {
+    emit logged(m_lang.getlang(QStringLiteral("lang_operat_tip")), LogMode::Replace);
+    send(portText, readVersionCommand(), VersionAnswerSize,
+         m_lang.getlang(QStringLiteral("lang_sendReadCmd")) + QStringLiteral(" VR "));
+}
+
+void SerialExchange::writeConfig(const QString& portText, const ParameterArea& area) {
+    emit logged(m_lang.getlang(QStringLiteral("lang_operat_tip")), LogMode::Replace);
+    QString error;
+    const auto frame = makecfgbuf(area, &error);
+    if (!frame) {
+        emit logged(m_lang.getlang(QStringLiteral("lang_unkonwn_error")) + error +
+                        QLatin1Char(' ') + timeText(),
+                    LogMode::Append);
+        return;
+    }
+    emit logged(frameLogText(*frame, m_lang), LogMode::Append);
+    send(portText, toByteArray(*frame), WriteAnswerSize,
+         m_lang.getlang(QStringLiteral("lang_sendSetupCmd")));
+}
+
+void SerialExchange::send(const QString& portText, const QByteArray& command, int awaited,
+                          const QString& sentText) {
+    platform::SerialError error;
+    const QString device = platform::comPortDevice(m_comDevicePattern, comNumberOf(portText));
+    if (device.isEmpty()) {
+        error = {platform::SerialError::Kind::InvalidPort, platform::InvalidPortErrorNumber, {}};
+        reportOpenError(error, portText);
+        return;
+    }
+    if (m_port.isOpen()) {
+        error = {platform::SerialError::Kind::PortInUse, platform::PortInUseErrorNumber, {}};
+        reportOpenError(error, portText);
+        return;
+    }
+    if (!m_port.open(device, &error)) {
+        reportOpenError(error, portText);
+        return;
+    }
+    if (!m_port.write(command, &error)) {
+        m_port.close();
+        reportOpenError(error, portText);
+        return;
+    }
+    m_answer.clear();
+    m_awaited = awaited;
+    emit logged(sentText, LogMode::Append);
+    m_timeout.start();
+}
+
+void SerialExchange::reportOpenError(const platform::SerialError& error, const QString& portText) {
+    QString line;
+    switch (error.kind) {
+    case platform::SerialError::Kind::InvalidPort:
+        line = m_lang.getlang(QStringLiteral("lang_comInvalid")) + portText +
+               m_lang.getlang(QStringLiteral("lang_comInvalid2"));
+        break;
+    case platform::SerialError::Kind::PortInUse:
+        line = m_lang.getlang(QStringLiteral("lang_comInuse")) + portText +
+               m_lang.getlang(QStringLiteral("lang_comInuse2"));
+        break;
+    default:
+        line = m_lang.getlang(QStringLiteral("lang_unkonwn_error")) +
+               QString::number(error.number) + QLatin1Char(' ') + error.text + QLatin1Char(' ');
+        break;
+    }
+    emit logged(line + timeText(), LogMode::Append);
+}
+
+// The answer is collected until the awaited number of bytes is there, as the bytes may
+// arrive a few at a time; "E" and "V" answers are taken when the line goes quiet.
+void SerialExchange::onData() {
+    if (!m_timeout.isActive()) {
+        m_port.readAll();
+        return;
+    }
+    m_answer += m_port.readAll();
+    if (m_answer.isEmpty())
+        return;
+    if (endsByQuiet(m_answer))
+        m_quietGap.start();
+    else if (m_answer.size() >= m_awaited)
+        finishAnswer();
+}
+
+void SerialExchange::finishAnswer() {
+    m_quietGap.stop();
+    m_timeout.stop();
+    const QByteArray answer = m_answer;
+    m_answer.clear();
+    handleAnswer(answer);
+    m_port.close();
+}
+
+void SerialExchange::handleAnswer(const QByteArray& answer) {
+    const auto line = [this](const char* key) {
+        emit logged(m_lang.getlang(QString::fromLatin1(key)), LogMode::Append);
+    };
+    const char first = answer.at(0);
+    if (first == AckByte) {
+        line("lang_receiveAck");
+    } else if (first == static_cast<char>(FrameHead)) {
+        const quint8 code = answer.size() > 1 ? static_cast<quint8>(answer[1]) : 0;
+        if (code != ConfigAnswerCode && code != ConfigAnswerCodeAlt) {
+            line("lang_comTryAgain");
+        } else if (frameAccepted(answer)) {
+            emit recordReceived(answer);
+            line("lang_readfromCOMok");
+        } else {
+            line("lang_readfromCOMerror");
+        }
+    } else if (first == ErrorByte) {
+        if (answer.size() == 2)
+            emit logged(m_lang.getlang(QStringLiteral("lang_sumError")) +
+                            hexstr(static_cast<quint8>(answer[1]), 2),
+                        LogMode::Append);
+        else
+            line("lang_commError");
+    } else if (first == VersionByte) {
+        const QString version = QString::fromLatin1(answer);
+        line("lang_comReadVer");
+        emit versionReceived(version);
+        emit logged(version, LogMode::Append);
+    } else {
+        emit logged(m_lang.getlang(QStringLiteral("lang_receiveUnkown")) + hexBytes(answer),
+                    LogMode::Append);
+    }
+}
+
+void SerialExchange::onFailed(const platform::SerialError& error) {
+    if (!m_timeout.isActive())
+        return;
+    m_timeout.stop();
+    m_quietGap.stop();
+    m_port.close();
+    reportOpenError(error, QString());
+}
+
+void SerialExchange::onTimeout() {
+    m_quietGap.stop();
+    emit logged(m_lang.getlang(QStringLiteral("lang_comport_timeout")), LogMode::Append);
+    m_port.close();
+}
+
+void SerialExchange::closePort() {
+    m_timeout.stop();
+    m_quietGap.stop();
+    m_port.close();
+}
+
+} // namespace modsetup

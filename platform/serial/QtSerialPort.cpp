@@ -1,0 +1,128 @@
+// The serial port on Qt SerialPort.
+#include "SerialPort.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+SerialError otherError(const QSerialPort& port) {
+    return {SerialError::Kind::Other, static_cast<int>(port.error()), port.errorString()};
+}
+
+bool accessible(const QString& device) {
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+#else
+    Q_UNUSED(device);
+    return true;
+#endif
+}
+
+// Qt reports a busy device and a device we may not use alike; the two are told apart here,
+// since only the first is a port in use.
+SerialError openError(const QSerialPort& port, const QString& device) {
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return {SerialError::Kind::InvalidPort, InvalidPortErrorNumber, port.errorString()};
+    case QSerialPort::OpenError:
+        return {SerialError::Kind::PortInUse, PortInUseErrorNumber, port.errorString()};
+    case QSerialPort::PermissionError:
+        if (accessible(device))
+            return {SerialError::Kind::PortInUse, PortInUseErrorNumber, port.errorString()};
+        return otherError(port);
+    default:
+        return otherError(port);
+    }
+}
+
+class QtSerialPort final : public SerialPort {
+public:
+    QtSerialPort() {
+        connect(&port, &QSerialPort::readyRead, this, &SerialPort::dataReceived);
+        connect(&port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
+    }
+
+    bool open(const QString& device, SerialError* error) override {
+        if (port.isOpen())
+            return fail(error, {SerialError::Kind::PortInUse, PortInUseErrorNumber,
+                                QStringLiteral("the port is already open")});
+        if (!QFileInfo::exists(device))
+            return fail(error, {SerialError::Kind::InvalidPort, InvalidPortErrorNumber,
+                                QStringLiteral("no such device")});
+        port.setPortName(device);
+        opening = true;
+        const bool opened = port.open(QIODevice::ReadWrite) && configure();
+        opening = false;
+        if (!opened) {
+            const SerialError reason = openError(port, device);
+            port.close();
+            return fail(error, reason);
+        }
+        port.clear(); // bytes left over from an earlier exchange are not this answer
+        return true;
+    }
+
+    void close() override {
+        if (port.isOpen())
+            port.close();
+    }
+
+    bool isOpen() const override { return port.isOpen(); }
+
+    bool write(const QByteArray& data, SerialError* error) override {
+        if (port.write(data) == data.size())
+            return true;
+        return fail(error, otherError(port));
+    }
+
+    QByteArray readAll() override { return port.readAll(); }
+
+private:
+    bool configure() {
+        return port.setBaudRate(QSerialPort::Baud9600) && port.setDataBits(QSerialPort::Data8) &&
+               port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop) &&
+               port.setFlowControl(QSerialPort::NoFlowControl);
+    }
+
+    static bool fail(SerialError* error, const SerialError& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    }
+
+    void onError(QSerialPort::SerialPortError code) {
+        if (opening || code == QSerialPort::NoError || code == QSerialPort::TimeoutError ||
+            !port.isOpen())
+            return;
+        const SerialError reason = otherError(port);
+        port.close();
+        emit failed(reason);
+    }
+
+    QSerialPort port;
+    bool opening = false;
+};
+
+} // namespace
+
+std::unique_ptr<SerialPort> createSerialPort() {
+    return std::make_unique<QtSerialPort>();
+}
+
+QString comPortDevice(const QString& pattern, int comNumber) {
+    if (comNumber < 1)
+        return {};
+#ifdef Q_OS_WIN
+    Q_UNUSED(pattern);
+    return QStringLiteral("COM%1").arg(comNumber);
+#else
+    return QString(pattern).replace(QStringLiteral("%1"), QString::number(comNumber - 1));
+#endif
+}
+
+} // namespace platform
