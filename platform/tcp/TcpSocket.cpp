@@ -1,0 +1,124 @@
+#include "TcpSocket.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <unistd.h>
+
+namespace platform {
+
+// Hands each new connection's descriptor to the program instead of wrapping it itself.
+class TcpListener::Server final : public QTcpServer {
+public:
+    explicit Server(TcpListener& owner) : owner_(owner) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        emit owner_.connectionRequest(descriptor);
+    }
+
+private:
+    TcpListener& owner_;
+};
+
+TcpListener::TcpListener(QObject* parent)
+    : QObject(parent), server_(std::make_unique<Server>(*this)) {}
+
+TcpListener::~TcpListener() = default;
+
+bool TcpListener::listen(quint16 port, QString* error) {
+    if (server_->listen(QHostAddress::AnyIPv4, port))
+        return true;
+    if (error)
+        *error = server_->errorString();
+    return false;
+}
+
+TcpState TcpListener::state() const {
+    return server_->isListening() ? TcpState::Listening : TcpState::Closed;
+}
+
+quint16 TcpListener::localPort() const {
+    return server_->serverPort();
+}
+
+void TcpListener::refuse(qintptr requestId) {
+    ::close(static_cast<int>(requestId));
+}
+
+TcpSocket::TcpSocket(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+    socket_->setReadBufferSize(ArrivalLimit);
+    connect(socket_, &QTcpSocket::readyRead, this,
+            [this] { emit dataArrival(socket_->bytesAvailable()); });
+    connect(socket_, &QTcpSocket::stateChanged, this, &TcpSocket::onStateChanged);
+}
+
+TcpSocket::~TcpSocket() {
+    close();
+}
+
+bool TcpSocket::accept(qintptr requestId) {
+    close();
+    closing_ = false;
+    peerClosedReported_ = false;
+    if (!socket_->setSocketDescriptor(requestId)) {
+        TcpListener::refuse(requestId);
+        return false;
+    }
+    remoteHostIP_ = QHostAddress(socket_->peerAddress().toIPv4Address()).toString();
+    remotePort_ = socket_->peerPort();
+    return true;
+}
+
+TcpState TcpSocket::state() const {
+    switch (socket_->state()) {
+    case QAbstractSocket::ConnectedState:
+        return TcpState::Connected;
+    case QAbstractSocket::UnconnectedState:
+        return peerClosedReported_ ? TcpState::Closing : TcpState::Closed;
+    default:
+        return TcpState::Closing;
+    }
+}
+
+QByteArray TcpSocket::readAll() {
+    return socket_->readAll();
+}
+
+qint64 TcpSocket::bytesAvailable() const {
+    return socket_->bytesAvailable();
+}
+
+bool TcpSocket::send(const QByteArray& data) {
+    if (socket_->state() != QAbstractSocket::ConnectedState)
+        return false;
+    socket_->write(data);
+    socket_->flush();
+    return true;
+}
+
+qint64 TcpSocket::bytesQueued() const {
+    return socket_->bytesToWrite();
+}
+
+void TcpSocket::close() {
+    closing_ = true;
+    if (socket_->state() == QAbstractSocket::ConnectedState)
+        socket_->flush();
+    socket_->abort();
+    peerClosedReported_ = false;
+}
+
+void TcpSocket::onStateChanged() {
+    if (closing_ || peerClosedReported_ || socket_->state() == QAbstractSocket::ConnectedState)
+        return;
+    peerClosedReported_ = true;
+    // The last bytes before the end are read before the end is reported.
+    if (socket_->bytesAvailable() > 0)
+        emit dataArrival(socket_->bytesAvailable());
+    if (!closing_)
+        emit peerClosed();
+}
+
+} // namespace platform

@@ -1,0 +1,142 @@
+// The slot table, the display boxes and the server's lines, without sockets or widgets.
+#include "ServerTexts.h"
+#include "SlotTable.h"
+#include "TextBox.h"
+
+#include <QTest>
+
+using namespace tcptool;
+
+class CoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithTwoFreeSlots() {
+        const SlotTable table;
+        QCOMPARE(table.highestIndex(), 1);
+        QVERIFY(table.isFree(0) && table.isFree(1));
+        QCOMPARE(table.inUseCount(), 0);
+    }
+
+    void growsOneSlotAtATimeToSixteen() {
+        SlotTable table;
+        for (int expected = 0; expected < SlotTable::MaxSlots; ++expected) {
+            QCOMPARE(table.FindFreeSocket(), std::optional<int>(expected));
+            table.occupy(expected);
+            QCOMPARE(table.highestIndex(), std::max(1, expected));
+        }
+        QCOMPARE(table.FindFreeSocket(), std::nullopt);
+        QCOMPARE(table.highestIndex(), 15);
+    }
+
+    void reusesLowestFreeSlotOnceFull() {
+        SlotTable table;
+        for (int slot = 0; slot < SlotTable::MaxSlots; ++slot)
+            table.occupy(*table.FindFreeSocket());
+        QVERIFY(table.release(9));
+        QVERIFY(table.release(4));
+        QCOMPARE(table.FindFreeSocket(), std::optional<int>(4));
+        table.occupy(4);
+        QCOMPARE(table.FindFreeSocket(), std::optional<int>(9));
+        QCOMPARE(table.highestIndex(), 15);
+    }
+
+    void releasesOnce() {
+        SlotTable table;
+        table.occupy(1);
+        QVERIFY(table.release(1));
+        QVERIFY(!table.release(1));
+        QVERIFY(!table.release(0));
+    }
+
+    void dropsAtTheSixtyFirstTick() {
+        SlotTable table;
+        table.occupy(0);
+        table.occupy(1);
+        for (int tick = 1; tick <= 60; ++tick) {
+            if (tick == 30)
+                table.resetIdle(1);
+            QVERIFY(table.tick().isEmpty());
+        }
+        QCOMPARE(table.idleTicks(0), 60);
+        QCOMPARE(table.tick(), QList<int>{0});
+        QCOMPARE(table.idleTicks(1), 32);
+    }
+
+    void freeSlotsDoNotCountIdle() {
+        SlotTable table;
+        for (int tick = 0; tick < 100; ++tick)
+            QVERIFY(table.tick().isEmpty());
+        QCOMPARE(table.idleTicks(0), 0);
+    }
+
+    void boxAddsLinesAtTheBottom() {
+        TextBox box(text::LogStart);
+        box.appendLine(QStringLiteral("7连接请求"));
+        box.appendLine(QStringLiteral("0接受请求"));
+        QCOMPARE(box.text(), QStringLiteral("日志区\r\n\r\n7连接请求\r\n0接受请求"));
+        QCOMPARE(box.displayText(), QStringLiteral("日志区\n\n7连接请求\n0接受请求"));
+    }
+
+    void boxPassingTheLimitKeepsTheNewestLine() {
+        TextBox box(QString(990, u'a'));
+        box.appendLine(QString(8, u'b'));
+        QCOMPARE(box.text().size(), 1000);
+        box.appendLine(QStringLiteral("newest"));
+        QCOMPARE(box.text(), QStringLiteral("newest"));
+        const QString longLine(1500, u'c');
+        box.appendLine(longLine);
+        QCOMPARE(box.text(), longLine);
+        box.appendLine(QStringLiteral("next"));
+        QCOMPARE(box.text(), QStringLiteral("next"));
+    }
+
+    void lines() {
+        QCOMPARE(requestLogLine(12), QStringLiteral("12连接请求"));
+        QCOMPARE(acceptLogLine(3), QStringLiteral("3接受请求"));
+        QCOMPARE(closeLogLine(3), QStringLiteral("3close"));
+        QCOMPARE(clientListLine(QStringLiteral("192.168.0.7"), 50123),
+                 QStringLiteral("192.168.0.7 : 50123"));
+        QCOMPARE(receivedLine(2, QStringLiteral("192.168.0.7"), 50123, "abc"),
+                 QStringLiteral("2: 192.168.0.7: 50123: abc"));
+    }
+
+    void undecodableBytesShowAsReplacements() {
+        const QString shown = decodeForDisplay(QByteArray("a\0b\xff", 4));
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.at(1), QChar(0));
+        QCOMPARE(shown.at(3), QChar::ReplacementCharacter);
+    }
+
+    void listenPort_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("port");
+        QTest::newRow("default") << "8899" << 8899;
+        QTest::newRow("lowest") << "1" << 1;
+        QTest::newRow("highest") << "65535" << 65535;
+        QTest::newRow("spaces around") << " 502 " << 502;
+        QTest::newRow("zero") << "0" << -1;
+        QTest::newRow("too big") << "65536" << -1;
+        QTest::newRow("negative") << "-5" << -1;
+        QTest::newRow("plus sign") << "+80" << -1;
+        QTest::newRow("fraction") << "12.5" << -1;
+        QTest::newRow("letters") << "88a" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("huge") << "99999999999999999999" << -1;
+    }
+
+    void listenPort() {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        QString reason;
+        const auto parsed = parseListenPort(text, &reason);
+        if (port < 0) {
+            QVERIFY(!parsed);
+            QVERIFY(reason.contains(QStringLiteral("1 到 65535")));
+        } else {
+            QCOMPARE(parsed, std::optional<quint16>(port));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(CoreTest)
+#include "tst_core.moc"

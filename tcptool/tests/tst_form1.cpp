@@ -1,0 +1,433 @@
+// The server window driven by its controls, with real clients on loopback.
+#include "Desktop.h"
+#include "Form1.h"
+#include "ServerTexts.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace tcptool;
+
+namespace {
+
+class FakeDesktop final : public platform::Desktop {
+public:
+    QStringList messages;
+    void showMessage(QWidget*, const QString&, const QString& text) override { messages << text; }
+    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
+    std::optional<QString> inputText(QWidget*, const QString&, const QString&,
+                                     const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> openFileName(QWidget*, const QString&, const QString&,
+                                        const QString&) override {
+        return std::nullopt;
+    }
+    void reportError(const QString& text) override { messages << text; }
+    void openUrl(const QUrl&) override {}
+    void flushArpCache() override {}
+};
+
+quint16 unusedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QByteArray randomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(size);
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+int openDescriptors() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).count());
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+private:
+    FakeDesktop desktop;
+    std::unique_ptr<Form1> form;
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+
+    template <typename T> T* control(const char* name) {
+        auto* found = form->findChild<T*>(QString::fromLatin1(name));
+        Q_ASSERT(found);
+        return found;
+    }
+
+    void open(ServerOptions options = {}) {
+        options.displayBatchMs = 1;
+        form = std::make_unique<Form1>(options);
+        form->show();
+    }
+
+    void listen() {
+        control<QLineEdit>("TextPort")->setText(QString::number(unusedPort()));
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QVERIFY(desktop.messages.isEmpty());
+        QVERIFY(form->listeningPort() != 0);
+    }
+
+    QTcpSocket& connectClient() {
+        auto client = std::make_unique<QTcpSocket>();
+        client->connectToHost(QHostAddress::LocalHost, form->listeningPort());
+        client->waitForConnected(5000);
+        clients.push_back(std::move(client));
+        return *clients.back();
+    }
+
+    // Connects a client and waits until the window lists it.
+    QTcpSocket& acceptedClient() {
+        const int before = list()->count();
+        QTcpSocket& client = connectClient();
+        [&] { QTRY_COMPARE(list()->count(), before + 1); }();
+        return client;
+    }
+
+    QListWidget* list() { return control<QListWidget>("List1"); }
+
+    QStringList listLines() {
+        QStringList lines;
+        for (int row = 0; row < list()->count(); ++row)
+            lines << list()->item(row)->text();
+        return lines;
+    }
+
+    int slotOfRow(int row) { return list()->item(row)->data(Qt::UserRole).toInt(); }
+
+    QStringList logLines() {
+        return control<QPlainTextEdit>("TextLog")->toPlainText().split(u'\n');
+    }
+
+    QStringList receiveLines() {
+        return control<QPlainTextEdit>("TextReceive")->toPlainText().split(u'\n');
+    }
+
+    static QString listLineOf(const QTcpSocket& client) {
+        return clientListLine(QStringLiteral("127.0.0.1"), client.localPort());
+    }
+
+    static QByteArray readUntil(QTcpSocket& client, qsizetype size) {
+        QByteArray received;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT((received += client.readAll()).size() >= size, 30000); }();
+        return received;
+    }
+
+private slots:
+    void init() {
+        platform::setDesktop(&desktop);
+        desktop.messages.clear();
+    }
+
+    void cleanup() {
+        clients.clear();
+        form.reset();
+        platform::setDesktop(nullptr);
+    }
+
+    void showsItsControls() {
+        open();
+        QCOMPARE(form->windowTitle(), QStringLiteral("TCP Server"));
+        QCOMPARE(control<QLineEdit>("TextPort")->text(), QStringLiteral("8899"));
+        QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("监  听"));
+        QCOMPARE(control<QPushButton>("Command2")->text(), QStringLiteral("发 送"));
+        QCOMPARE(control<QLineEdit>("TextSend")->text(), QStringLiteral("Send TCP Server"));
+        QCOMPARE(receiveLines(), QStringList({QStringLiteral("消息显示区"), QString()}));
+        QCOMPARE(logLines(), QStringList({QStringLiteral("日志区"), QString()}));
+        QCOMPARE(control<QPlainTextEdit>("TextLog")->geometry(), QRect(16, 240, 329, 97));
+        QCOMPARE(list()->geometry(), QRect(400, 40, 161, 316));
+        QCOMPARE(form->size(), QSize(715, 375));
+        QCOMPARE(form->slotTable().highestIndex(), 1);
+        QCOMPARE(form->socketCount(), 2);
+    }
+
+    void relayCheckIsOnTopAndClickable() {
+        open();
+        auto* check = control<QCheckBox>("Check1");
+        QVERIFY(check->isChecked());
+        QVERIFY(check->geometry().intersects(control<QPlainTextEdit>("TextReceive")->geometry()));
+        QCOMPARE(form->childAt(check->geometry().center()), check);
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(!check->isChecked());
+    }
+
+    void firstClientTakesSlotZero() {
+        open();
+        listen();
+        QTcpSocket& client = acceptedClient();
+        QCOMPARE(listLines(), QStringList{listLineOf(client)});
+        QCOMPARE(slotOfRow(0), 0);
+        QTRY_COMPARE(logLines().size(), 4);
+        const QStringList log = logLines();
+        QCOMPARE(log.mid(0, 2), QStringList({QStringLiteral("日志区"), QString()}));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[1-9][0-9]*连接请求$")).match(log[2]).hasMatch(),
+            qPrintable(log[2]));
+        QCOMPARE(log[3], QStringLiteral("0接受请求"));
+    }
+
+    void tableGrowsForTheThirdClient() {
+        open();
+        listen();
+        for (int n = 0; n < 3; ++n)
+            acceptedClient();
+        QCOMPARE(QList<int>({slotOfRow(0), slotOfRow(1), slotOfRow(2)}), QList<int>({0, 1, 2}));
+        QCOMPARE(form->slotTable().highestIndex(), 2);
+        QCOMPARE(form->socketCount(), 3);
+    }
+
+    void freedSlotIsReusedLowestFirst() {
+        open();
+        listen();
+        for (int n = 0; n < 3; ++n)
+            acceptedClient();
+        clients[1]->disconnectFromHost();
+        clients[0]->abort();
+        QTRY_COMPARE(list()->count(), 1);
+        QTRY_VERIFY(logLines().contains(QStringLiteral("0close")));
+        QVERIFY(logLines().contains(QStringLiteral("1close")));
+        QTcpSocket& next = acceptedClient();
+        QCOMPARE(listLines().last(), listLineOf(next));
+        QCOMPARE(slotOfRow(1), 0);
+        QCOMPARE(form->slotTable().highestIndex(), 2);
+    }
+
+    void seventeenthIsRefusedUntilOneLeaves() {
+        open();
+        listen();
+        for (int n = 0; n < 16; ++n)
+            acceptedClient();
+        QTcpSocket& refused = connectClient();
+        QTRY_COMPARE(refused.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(logLines().last(), QStringLiteral("0"));
+        QVERIFY(logLines().at(logLines().size() - 2).endsWith(QStringLiteral("连接请求")));
+        QCOMPARE(list()->count(), 16);
+
+        const int leaving = 5;
+        QCOMPARE(slotOfRow(leaving), leaving);
+        clients[leaving]->disconnectFromHost();
+        QTRY_COMPARE(list()->count(), 15);
+        QTcpSocket& later = acceptedClient();
+        QCOMPARE(listLines().last(), listLineOf(later));
+        QCOMPARE(slotOfRow(15), leaving);
+        QTRY_COMPARE(logLines().last(), QStringLiteral("5接受请求"));
+    }
+
+    void relay_data() {
+        QTest::addColumn<bool>("relayOn");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+
+    void relay() {
+        QFETCH(bool, relayOn);
+        open();
+        listen();
+        QTcpSocket& sender = acceptedClient();
+        QTcpSocket& first = acceptedClient();
+        QTcpSocket& second = acceptedClient();
+        if (!relayOn)
+            QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+        const QByteArray binary("A\0\xff\xfe\x80\r\nZ", 9);
+        sender.write(binary);
+        QTRY_COMPARE(receiveLines().last(),
+                     receivedLine(0, QStringLiteral("127.0.0.1"), sender.localPort(), binary)
+                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                         .split(u'\n')
+                         .last());
+        if (relayOn) {
+            QCOMPARE(readUntil(first, binary.size()), binary);
+            QCOMPARE(readUntil(second, binary.size()), binary);
+        }
+        QTest::qWait(50);
+        QCOMPARE(sender.bytesAvailable(), 0);
+        if (!relayOn) {
+            QCOMPARE(first.bytesAvailable(), 0);
+            QCOMPARE(second.bytesAvailable(), 0);
+        }
+    }
+
+    void largeRelayArrivesIntact() {
+        open();
+        listen();
+        QTcpSocket& sender = acceptedClient();
+        QTcpSocket& first = acceptedClient();
+        QTcpSocket& second = acceptedClient();
+        const QByteArray payload = randomBytes(24 * 1024 * 1024);
+        sender.write(payload);
+        QByteArray toFirst, toSecond;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (toFirst += first.readAll(), toSecond += second.readAll(),
+             toFirst.size() >= payload.size() && toSecond.size() >= payload.size()),
+            60000);
+        QVERIFY(toFirst == payload);
+        QVERIFY(toSecond == payload);
+        QCOMPARE(list()->count(), 3);
+    }
+
+    void dataBeforeTheCloseIsShownAndClosedOnce() {
+        open();
+        listen();
+        QTcpSocket& client = acceptedClient();
+        client.write("tail");
+        client.disconnectFromHost();
+        QTRY_COMPARE(list()->count(), 0);
+        QTRY_VERIFY(receiveLines().last().endsWith(QStringLiteral(": tail")));
+        QTRY_COMPARE(logLines().last(), QStringLiteral("0close"));
+        QTest::qWait(20);
+        QCOMPARE(logLines().count(QStringLiteral("0close")), 1);
+        QVERIFY(form->slotTable().isFree(0));
+    }
+
+    void silentClientIsDroppedAfterIdleTicks() {
+        ServerOptions options;
+        options.idleTickMs = 10;
+        open(options);
+        listen();
+        QTcpSocket& client = acceptedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(list()->count(), 0);
+        QVERIFY(form->slotTable().isFree(0));
+        QTRY_COMPARE(logLines().last(), QStringLiteral("0close"));
+        QCOMPARE(logLines().count(QStringLiteral("0close")), 1);
+    }
+
+    void sendWithoutTarget_data() {
+        QTest::addColumn<int>("clientCount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no client") << 0 << text::NoClient;
+        QTest::newRow("no selection") << 1 << text::NoSelection;
+    }
+
+    void sendWithoutTarget() {
+        QFETCH(int, clientCount);
+        QFETCH(QString, message);
+        open();
+        listen();
+        for (int n = 0; n < clientCount; ++n)
+            acceptedClient();
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(desktop.messages, QStringList{message});
+    }
+
+    void sendGoesToTheSelectedClient() {
+        open();
+        listen();
+        QTcpSocket& first = acceptedClient();
+        QTcpSocket& second = acceptedClient();
+        list()->setCurrentRow(1);
+        control<QLineEdit>("TextSend")->setText(QStringLiteral("hello 你好"));
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        const QByteArray expected = QStringLiteral("hello 你好").toUtf8();
+        QCOMPARE(readUntil(second, expected.size()), expected);
+        QCOMPARE(first.bytesAvailable(), 0);
+        QVERIFY(desktop.messages.isEmpty());
+    }
+
+    void longReceiveKeepsTheNewestLine() {
+        open();
+        listen();
+        QTcpSocket& client = acceptedClient();
+        const auto lineOf = [&](const QByteArray& data) {
+            return receivedLine(0, QStringLiteral("127.0.0.1"), client.localPort(), data);
+        };
+        const QByteArray first(500, 'a'), second(500, 'b');
+        client.write(first);
+        QTRY_COMPARE(receiveLines().last(), lineOf(first));
+        client.write(second);
+        QTRY_COMPARE(receiveLines(), QStringList{lineOf(second)});
+        client.write("abc");
+        QTRY_COMPARE(receiveLines(), QStringList({lineOf(second), lineOf("abc")}));
+    }
+
+    void badPort_data() {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("letters") << "port";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("too big") << "70000";
+        QTest::newRow("empty") << "";
+    }
+
+    void badPort() {
+        QFETCH(QString, port);
+        open();
+        control<QLineEdit>("TextPort")->setText(port);
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(desktop.messages.size(), 1);
+        QVERIFY(desktop.messages.first().contains(QStringLiteral("1 到 65535")));
+        QVERIFY(control<QPushButton>("Command1")->isEnabled());
+    }
+
+    void portInUseIsReported() {
+        open();
+        QTcpServer occupant;
+        QVERIFY(occupant.listen(QHostAddress::AnyIPv4, 0));
+        control<QLineEdit>("TextPort")->setText(QString::number(occupant.serverPort()));
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(desktop.messages.size(), 1);
+        QVERIFY(desktop.messages.first().contains(QString::number(occupant.serverPort())));
+        QVERIFY(control<QPushButton>("Command1")->isEnabled());
+    }
+
+    void clientThatStopsReadingIsDropped() {
+        ServerOptions options;
+        options.sendQueueLimit = 1024 * 1024;
+        open(options);
+        listen();
+        QTcpSocket& sender = acceptedClient();
+        QTcpSocket& stalled = acceptedClient();
+        stalled.setReadBufferSize(4096);
+        QTcpSocket& reader = acceptedClient();
+        const QByteArray payload = randomBytes(48 * 1024 * 1024);
+        sender.write(payload);
+        QCOMPARE(readUntil(reader, payload.size()), payload);
+        QTRY_VERIFY(logLines().contains(backlogLogLine(1)));
+        QCOMPARE(logLines().count(QStringLiteral("1close")), 1);
+        QCOMPARE(list()->count(), 2);
+        QVERIFY(form->slotTable().isFree(1));
+    }
+
+    void connectAndDropCyclesLeaveNothingBehind() {
+        open();
+        listen();
+        const int descriptorsBefore = openDescriptors();
+        for (int cycle = 0; cycle < 1000; cycle += 16) {
+            for (int n = 0; n < 8; ++n)
+                acceptedClient();
+            for (int n = 0; n < 8; ++n)
+                connectClient();
+            for (std::size_t n = 0; n < clients.size(); ++n) {
+                if (n % 2)
+                    clients[n]->abort();
+                else
+                    clients[n]->disconnectFromHost();
+            }
+            QTRY_COMPARE(form->slotTable().inUseCount(), 0);
+            clients.clear();
+        }
+        QTRY_COMPARE(list()->count(), 0);
+        QVERIFY(form->socketCount() <= 16);
+        QCOMPARE(openDescriptors(), descriptorsBefore);
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "tst_form1.moc"
