@@ -1,0 +1,442 @@
+// The captions of the four forms, on small stand-in forms that name their controls as the
+// real ones do: first application, the language command twice, the status panels.
+#include "QRVLang.h"
+#include "untLang.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace devcfg;
+
+namespace {
+
+constexpr char Unset[] = "?";
+const QString Version = QStringLiteral("1.4.2.0");
+
+QLabel* StatusPanel(QWidget* form, int panel) {
+    return form->findChild<QLabel*>(StatusPanelName(panel));
+}
+
+template <typename Control> Control* Add(QWidget* parent, const QString& name) {
+    auto* control = new Control(parent);
+    control->setObjectName(name);
+    if constexpr (std::is_base_of_v<QLabel, Control> || std::is_base_of_v<QAbstractButton, Control>)
+        control->setText(Unset);
+    return control;
+}
+
+QComboBox* AddCombo(QWidget* parent, const QString& name, int items, int selected) {
+    auto* combo = Add<QComboBox>(parent, name);
+    for (int i = 0; i < items; ++i)
+        combo->addItem(Unset);
+    combo->setCurrentIndex(selected);
+    return combo;
+}
+
+QAction* AddAction(QWidget* menu, const QString& name) {
+    auto* action = new QAction(Unset, menu);
+    action->setObjectName(name);
+    menu->addAction(action);
+    return action;
+}
+
+// The main window's controls, named as on the real form.
+std::unique_ptr<QMainWindow> MainFixture() {
+    auto form = std::make_unique<QMainWindow>();
+    form->setObjectName("frm_Main");
+    auto* device = form->menuBar()->addMenu(Unset);
+    device->setObjectName("mniN1");
+    for (const char* name : {"mniN3", "mniN4", "mniN7"})
+        AddAction(device, name);
+    device->addSeparator()->setObjectName("mniN5");
+    AddAction(device, "mniN6");
+    AddAction(form->menuBar(), "mniEnglish1");
+    AddAction(form->menuBar(), "mniN2");
+
+    auto* central = new QWidget;
+    form->setCentralWidget(central);
+    Add<QGroupBox>(central, "grp_SearchList");
+    Add<QGroupBox>(central, "grp_BaseSave");
+    auto* list = Add<QTreeWidget>(central, "lv1");
+    list->setHeaderLabels({Unset, Unset, Unset, Unset});
+    for (const char* name :
+         {"btn_Search", "btn_Open", "btn_Read", "btn_ReadTemp", "btn_Reset", "btn_SaveConfig",
+          "btn_Default", "btn_BaseSave", "btn_SaveCOM0", "btn_SaveCOM1", "btn_SaveCOM2"})
+        Add<QPushButton>(central, name);
+    for (const char* name : {"lbl_LocationURLPort", "lbl_HTTPServerPort", "lbl_Id", "lbl_IdType",
+                             "lbl_username", "lbl_password", "lbl_ModName", "lbl_UserMAC",
+                             "lbl_AddrType", "lbl_StaticIP", "lbl_GatewayIP", "lbl_SubnetMask"})
+        Add<QLabel>(central, name);
+    AddCombo(central, "cbb_AddrType", 2, 1);
+
+    auto* pages = Add<QTabWidget>(central, "pgc1");
+    const int selections[] = {2, 0, -1};
+    for (int port = 0; port < 3; ++port) {
+        const QString digit = QString::number(port);
+        auto* page = new QWidget;
+        page->setObjectName("ts" + QString::number(port + 1));
+        pages->addTab(page, Unset);
+        for (const char* name :
+             {"lbl_BaudRate", "lbl_PDS", "lbl_FlowControl", "lbl_LocalPort", "lbl_RemotePort",
+              "lbl_WorkMode", "lbl_TCPSvrCount", "lbl_TCPSvrCount_Info", "lbl_TCPStyle",
+              "lbl_ModbusTCP", "lbl_RemoteIP", "lbl_TimeOut", "lbl_UARTTime", "lbl_UARTLength",
+              "lbl_TimeOut_Info", "lbl_UARTTime_Info", "lbl_UARTLength_Info"})
+            Add<QLabel>(page, name + digit);
+        AddCombo(page, "cbb_TCPStyle" + digit, 3, selections[port]);
+        Add<QCheckBox>(page, "chk_RFC2217" + digit);
+    }
+    for (int panel = 0; panel < 3; ++panel)
+        form->statusBar()->addWidget(Add<QLabel>(form.get(), StatusPanelName(panel)));
+    for (int panel = 0; panel < 3; ++panel)
+        StatusPanel(form.get(), panel)->clear();
+    return form;
+}
+
+std::unique_ptr<QWidget> SmallFixture(const QString& formName,
+                                      std::initializer_list<const char*> labels,
+                                      std::initializer_list<const char*> buttons) {
+    auto form = std::make_unique<QWidget>();
+    form->setObjectName(formName);
+    for (const char* name : labels)
+        Add<QLabel>(form.get(), name);
+    for (const char* name : buttons)
+        Add<QPushButton>(form.get(), name);
+    return form;
+}
+
+std::unique_ptr<QWidget> LogFixture() {
+    return SmallFixture("frm_Log", {}, {"btn_OK", "btn_Cancel"});
+}
+
+std::unique_ptr<QWidget> AboutFixture() {
+    return SmallFixture("frm_About",
+                        {"lbl_SoftName", "lbl_About_version", "lbl_Aboutl_Description",
+                         "lbl_About_Contact", "lbl_About_Website", "lbl_About_Tel",
+                         "lbl_About_Email"},
+                        {"btn_About_Yes"});
+}
+
+std::unique_ptr<QWidget> UpgradeFixture() {
+    auto form =
+        SmallFixture("frm_Upgrade", {"lbl_IP", "lbl_MAC", "lbl_Info"}, {"btn_Program", "btn_Exit"});
+    Add<QGroupBox>(form.get(), "grp1");
+    Add<QGroupBox>(form.get(), "grp2");
+    return form;
+}
+
+QString CaptionOf(QObject* control) {
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(control))
+        return group->title();
+    if (auto* menu = qobject_cast<QMenu*>(control))
+        return menu->title();
+    if (auto* action = qobject_cast<QAction*>(control))
+        return action->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        return items.join('/') + " @" + QString::number(combo->currentIndex());
+    }
+    if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i)
+            titles << tabs->tabText(i);
+        return titles.join('/');
+    }
+    if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
+        QStringList titles;
+        for (int i = 0; i < tree->columnCount(); ++i)
+            titles << tree->headerItem()->text(i);
+        return titles.join('/');
+    }
+    return QString();
+}
+
+// Every caption, item list, selection and title a form shows, by control name.
+QMap<QString, QString> Captions(QWidget* form) {
+    QMap<QString, QString> captions{{form->objectName(), form->windowTitle()}};
+    for (QObject* control : form->findChildren<QObject*>()) {
+        if (!control->objectName().isEmpty() && !control->objectName().startsWith("qt_"))
+            captions[control->objectName()] = CaptionOf(control);
+    }
+    return captions;
+}
+
+QString Caption(QWidget* form, const QString& name) {
+    return Captions(form).value(name);
+}
+
+} // namespace
+
+class TestLangForms : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void captionsEveryControl();
+    void mainCaptions_data();
+    void mainCaptions();
+    void languageCommandTwiceRestoresEverything();
+    void statusPanelsFollowTheLanguage();
+    void fileTextReachesEveryPortPage();
+    void smallFormCaptions_data();
+    void smallFormCaptions();
+    void upgradeStatusLineTranslatedByText();
+    void formsWithoutControlsAreLeftAlone();
+};
+
+void TestLangForms::init() {
+    FreeLanguage();
+    SetIsChinese(false);
+}
+
+void TestLangForms::cleanup() {
+    FreeLanguage();
+}
+
+void TestLangForms::captionsEveryControl() {
+    const auto form = MainFixture();
+    ApplyMainTexts(form.get(), Version, 1901);
+    const auto captions = Captions(form.get());
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
+        if (it.key() == "mniN5")
+            continue;
+        QVERIFY2(!it.value().contains(Unset), qPrintable(it.key() + ": " + it.value()));
+    }
+}
+
+void TestLangForms::mainCaptions_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("caption") << "frm_Main"
+                             << "QRV-NETSER-K3X V1.4.2.0"
+                             << "QRV-NETSER-K3X V1.4.2.0";
+    QTest::newRow("device menu") << "mniN1"
+                                 << "Device(&D)"
+                                 << "设备(&D)";
+    QTest::newRow("exit") << "mniN6"
+                          << "Exit"
+                          << "退出";
+    QTest::newRow("separator untouched") << "mniN5"
+                                         << ""
+                                         << "";
+    QTest::newRow("language names the other one") << "mniEnglish1"
+                                                  << "中文(&L)"
+                                                  << "English(&L)";
+    QTest::newRow("about") << "mniN2"
+                           << "About(&A)"
+                           << "关于(&A)";
+    QTest::newRow("group") << "grp_SearchList"
+                           << " Search List "
+                           << " 搜索列表 ";
+    QTest::newRow("columns") << "lv1"
+                             << "Device IP/Device Name/MAC/Version"
+                             << "设备IP/设备名称/MAC地址/版本";
+    QTest::newRow("button") << "btn_ReadTemp"
+                            << "Read Temporary"
+                            << "读取临时配置";
+    QTest::newRow("base label") << "lbl_SubnetMask"
+                                << "SubnetMask:"
+                                << "子网掩码：";
+    QTest::newRow("address type") << "cbb_AddrType"
+                                  << "DHCP/Auto IP/Static IP @1"
+                                  << "DHCP/动态IP/静态IP @1";
+    QTest::newRow("port 2 label") << "lbl_TCPSvrCount_Info2"
+                                  << "(1~8)"
+                                  << "(1~8)";
+    QTest::newRow("port 1 unit") << "lbl_TimeOut_Info1"
+                                 << "s  (<256, 0 for no uses)"
+                                 << "秒     (<256, 0为不使用)";
+    QTest::newRow("port 0 style") << "cbb_TCPStyle0"
+                                  << "Transparent transmission/As ID(No ID discard)/"
+                                     "As ID(No ID Broadcast) @2"
+                                  << "透明传输/按ID发送-无ID则丢弃/按ID发送-无ID则群发 @2";
+    QTest::newRow("port 2 check") << "chk_RFC22172"
+                                  << "Synchronize baudrate(RFC2217 similar)"
+                                  << "同步波特率(类RFC2217)";
+    QTest::newRow("tabs") << "pgc1"
+                          << "  Port0  /  Port1  /  Port2  "
+                          << "  端口0  /  端口1  /  端口2  ";
+}
+
+void TestLangForms::mainCaptions() {
+    QFETCH(QString, control);
+    const auto form = MainFixture();
+    ApplyMainTexts(form.get(), Version, 1901);
+    QTEST(Caption(form.get(), control), "english");
+    SetIsChinese(true);
+    ApplyMainTexts(form.get(), Version, 1901);
+    QTEST(Caption(form.get(), control), "chinese");
+}
+
+void TestLangForms::languageCommandTwiceRestoresEverything() {
+    const auto main = MainFixture();
+    const auto log = LogFixture();
+    const auto about = AboutFixture();
+    const auto upgrade = UpgradeFixture();
+    const LanguageForms forms{main.get(), log.get(), about.get(), upgrade.get(), Version, 1901};
+    ApplyAllTexts(forms);
+    StatusPanel(main.get(), 0)->setText(" Data has been read.");
+    StatusPanel(main.get(), 1)->setText(" On-line Device NUM:2");
+    upgrade->findChild<QLabel*>("lbl_Info")->setText(" Searching device...");
+    QList<QMap<QString, QString>> before;
+    for (QWidget* form : {forms.main, forms.log, forms.about, forms.upgrade})
+        before << Captions(form);
+
+    SwitchLanguage(forms);
+    QVERIFY(IsChinese());
+    QCOMPARE(Caption(main.get(), "btn_Search"), QString("搜索设备"));
+    QCOMPARE(Caption(main.get(), "cbb_TCPStyle2").right(4), QString(" @-1"));
+    QCOMPARE(log->windowTitle(), QString("用户名密码设置"));
+    QCOMPARE(about->windowTitle(), QString("关于"));
+    QCOMPARE(Caption(upgrade.get(), "lbl_Info"), QString(" 搜索可升级设备..."));
+    QCOMPARE(Caption(main.get(), StatusPanelName(0)), QString(" 数据读取完毕。"));
+
+    SwitchLanguage(forms);
+    QVERIFY(!IsChinese());
+    QList<QMap<QString, QString>> after;
+    for (QWidget* form : {forms.main, forms.log, forms.about, forms.upgrade})
+        after << Captions(form);
+    QCOMPARE(after, before);
+}
+
+void TestLangForms::statusPanelsFollowTheLanguage() {
+    const auto form = MainFixture();
+    const LanguageForms forms{form.get(), nullptr, nullptr, nullptr, Version, 1902};
+    ApplyAllTexts(forms);
+    StatusPanel(form.get(), 0)->setText(" ACK.");
+    StatusPanel(form.get(), 1)->setText(" On-line Device NUM:3");
+    StatusPanel(form.get(), 2)->setText(" 1902" + GetLangText("lang_Hint_UDPPortInUse"));
+    SwitchLanguage(forms);
+    QCOMPARE(StatusPanel(form.get(), 0)->text(), QString(" 正确执行。"));
+    QCOMPARE(StatusPanel(form.get(), 1)->text(), QString(" On-line Device NUM:3"));
+    QCOMPARE(StatusPanel(form.get(), 2)->text(), QString(" 搜索端口：1902"));
+    StatusPanel(form.get(), 0)->clear();
+    SwitchLanguage(forms);
+    QCOMPARE(StatusPanel(form.get(), 0)->text(), QString());
+    QCOMPARE(StatusPanel(form.get(), 2)->text(), QString(" Search Port:1902"));
+}
+
+void TestLangForms::fileTextReachesEveryPortPage() {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("lang.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("lang_Lbl_Baudrate|\xb2\xa8\xcc\xd8\xc2\xca|Baud rate:///(bps)\r\n");
+    file.close();
+    InitLanguage(dir.path());
+    SetIsChinese(false);
+    const auto form = MainFixture();
+    ApplyMainTexts(form.get(), Version, 1901);
+    for (const char* name : {"lbl_BaudRate0", "lbl_BaudRate1", "lbl_BaudRate2"})
+        QCOMPARE(Caption(form.get(), name), QString("Baud rate:\n(bps)"));
+    SetIsChinese(true);
+    ApplyMainTexts(form.get(), Version, 1901);
+    QCOMPARE(Caption(form.get(), "lbl_BaudRate1"), QString("波特率"));
+    QCOMPARE(Caption(form.get(), "lbl_PDS1"), QString("校验/数据/停止："));
+}
+
+void TestLangForms::smallFormCaptions_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("log caption") << "log"
+                                 << "frm_Log"
+                                 << "User config"
+                                 << "用户名密码设置";
+    QTest::newRow("log OK") << "log"
+                            << "btn_OK"
+                            << "OK"
+                            << "确定";
+    QTest::newRow("log cancel") << "log"
+                                << "btn_Cancel"
+                                << "Cancel"
+                                << "取消";
+    QTest::newRow("about caption") << "about"
+                                   << "frm_About"
+                                   << "About"
+                                   << "关于";
+    QTest::newRow("about name") << "about"
+                                << "lbl_SoftName"
+                                << "Name:  QRV-NETSER-K3X"
+                                << "名称：QRV-NETSER-K3X";
+    QTest::newRow("about version") << "about"
+                                   << "lbl_About_version"
+                                   << "Version:"
+                                   << "版本：";
+    QTest::newRow("about OK") << "about"
+                              << "btn_About_Yes"
+                              << "OK"
+                              << "确 认";
+    QTest::newRow("upgrade caption") << "upgrade"
+                                     << "frm_Upgrade"
+                                     << "Firmware Upgrade"
+                                     << "固件升级";
+    QTest::newRow("upgrade group") << "upgrade"
+                                   << "grp2"
+                                   << "Select .bin file"
+                                   << " 固件选择 ";
+    QTest::newRow("upgrade MAC") << "upgrade"
+                                 << "lbl_MAC"
+                                 << "Client MAC Address:"
+                                 << "目标MAC地址：";
+}
+
+void TestLangForms::smallFormCaptions() {
+    QFETCH(QString, form);
+    QFETCH(QString, control);
+    const auto log = LogFixture();
+    const auto about = AboutFixture();
+    const auto upgrade = UpgradeFixture();
+    const QMap<QString, QWidget*> forms{
+        {"log", log.get()}, {"about", about.get()}, {"upgrade", upgrade.get()}};
+    const LanguageForms all{nullptr, log.get(), about.get(), upgrade.get(), Version, 1901};
+    ApplyAllTexts(all);
+    QTEST(Captions(forms[form]).value(control), "english");
+    SwitchLanguage(all);
+    QTEST(Captions(forms[form]).value(control), "chinese");
+}
+
+void TestLangForms::upgradeStatusLineTranslatedByText() {
+    const auto upgrade = UpgradeFixture();
+    auto* info = upgrade->findChild<QLabel*>("lbl_Info");
+    info->setText(" Upgrade time out!");
+    SetIsChinese(true);
+    ApplyUpgradeTexts(upgrade.get());
+    QCOMPARE(info->text(), QString(" 升级超时！"));
+    info->setText(" 升级进度...45%");
+    SetIsChinese(false);
+    ApplyUpgradeTexts(upgrade.get());
+    QCOMPARE(info->text(), QString(" 升级进度...45%"));
+}
+
+void TestLangForms::formsWithoutControlsAreLeftAlone() {
+    QWidget bare;
+    const LanguageForms forms{&bare, &bare, &bare, &bare, Version, 1901};
+    SwitchLanguage(forms);
+    QCOMPARE(bare.windowTitle(), QString("固件升级"));
+    SwitchLanguage(LanguageForms{});
+    QVERIFY(!IsChinese());
+}
+
+QTEST_MAIN(TestLangForms)
+#include "tst_LangForms.moc"
