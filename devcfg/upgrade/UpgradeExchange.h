@@ -1,0 +1,129 @@
+// One firmware upgrade at a time: the wake-up broadcast, the BOOTP answer and the
+// stop-and-wait transfer of the image, with its time-out and resend rules. No widgets:
+// the dialog shows what the signals report.
+#pragma once
+
+#include "PC1_128.h"
+#include "UpgradeDatagrams.h"
+
+#include <UdpSocket.h>
+
+#include <QFile>
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+namespace devcfg {
+
+enum class UpgradeMessage {
+    NoClient,       // IP or MAC text empty
+    NoFileName,     // no image file named
+    NoSameNetwork,  // no local interface faces the target (a message box)
+    NoLocalAddress, // the PC has no IPv4 address at all (a message box)
+    ImageTooLarge,  // more blocks than 16-bit block numbers can count
+    Searching,
+    Ready,
+    Progress, // detail: the percentage followed by "%"
+    Success,
+    Failed, // detail: what failed, for the tip and standard error
+    TimeOut,
+};
+
+// The text key each message is shown with.
+const char* UpgradeMessageKey(UpgradeMessage message);
+
+enum class UpgradeState { Idle, Discovery, Transfer, Succeeded, TimedOut, Failed };
+
+struct UpgradeTimings {
+    int discoveryMs = 10000; // from the start until the read request
+    int blockMs = 2000;      // for each acknowledgement
+};
+
+// Resends allowed in the whole data phase; the next time-out ends the upgrade.
+inline constexpr int MaxResends = 9;
+
+struct UpgradeJob {
+    QString targetIP;
+    QString targetMAC;
+    QString imagePath;
+    std::optional<QByteArray> selectedRecord; // search reply of the row chosen last
+    QList<QByteArray> deviceRecords;          // every listed search reply
+};
+
+class UpgradeExchange : public QObject {
+    Q_OBJECT
+public:
+    explicit UpgradeExchange(platform::UdpNetwork& network, QObject* parent = nullptr);
+    ~UpgradeExchange() override;
+
+    void setImageKey(const PC1Key& key) { imageKey = key; }
+    void setTimings(const UpgradeTimings& value) { timings = value; }
+
+    // Checks the job and starts it; a refused job reports why and leaves everything
+    // closed. Ignored while an upgrade runs.
+    void start(const UpgradeJob& job);
+    // Closes the sockets and stops the timer, whatever the state.
+    void stop();
+
+    UpgradeState state() const { return current; }
+    // Discovery or transfer: the dialog must stay open.
+    bool isRunning() const;
+    bool cipherOff() const { return cipherIsOff; }
+
+    // Prepares block b from the image, sends it and keeps it for resending.
+    void SendUpgradeData(qint32 block);
+
+signals:
+    void message(devcfg::UpgradeMessage message, const QString& detail);
+    void progressChanged(int position);
+    void runningChanged(bool running);
+
+private:
+    enum SocketIndex { WakeUpSocket, BootSocket, TftpSocket, DataSocket, SocketCount };
+
+    bool refused(const UpgradeJob& job);
+    bool openServer();
+    void closeServer();
+    bool openImage();
+    void sendWakeUp();
+    bool sendFrom(SocketIndex socket, const QByteArray& data, const QHostAddress& to, quint16 port);
+    void sendKeptBlock();
+
+    void onDatagram(const platform::Datagram& datagram);
+    void onBootRequest(const platform::Datagram& datagram);
+    void onReadRequest(const platform::Datagram& datagram);
+    void onAck(const platform::Datagram& datagram);
+    void onTimeout();
+    bool fromTarget(const platform::Datagram& datagram) const;
+
+    void enter(UpgradeState state);
+    void succeed();
+    void timeOut();
+    void fail(const QString& reason);
+
+    platform::UdpNetwork& network;
+    std::array<std::unique_ptr<platform::UdpSocket>, SocketCount> sockets;
+    QTimer* timer; // tmr_TmrOut
+    PC1Key imageKey = DefaultImageKey;
+    UpgradeTimings timings;
+    UpgradeState current = UpgradeState::Idle;
+
+    QString TargetIP;
+    QString TargetMAC;
+    QString imagePath;
+    MacBytes targetMac{};
+    Ipv4Bytes targetAddress{};
+    Ipv4Bytes localAddress{};
+    QFile ImageStream;
+    qint32 PendingBlock = 0;
+    qint32 RetryCount = -1;
+    bool LastBlockSent = false;
+    bool cipherIsOff = true;
+    bool CipherStarted = false;
+    QByteArray keptBlock; // the last data block as first sent
+};
+
+} // namespace devcfg

@@ -1,0 +1,144 @@
+// The image cipher: fixed vectors worked through the eight passes by hand, and the
+// properties the upgrade relies on (inverse, streaming, empty calls, word width).
+#include "PC1_128.h"
+
+#include <QTest>
+
+using namespace devcfg;
+
+namespace {
+
+const PC1Key CountingKey = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                            0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+
+QByteArray enciphered(const PC1Key& key, QByteArray data) {
+    PC1State state;
+    state.reset(key);
+    state.cipherBuffer(reinterpret_cast<quint8*>(data.data()), data.size());
+    return data;
+}
+
+QByteArray sampleImage(int size) {
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 37 + 11) & 0xFF);
+    return data;
+}
+
+} // namespace
+
+class TestPC1 : public QObject {
+    Q_OBJECT
+private slots:
+    void firstAssemblyOfZeroKey();
+    void fixedVectors_data();
+    void fixedVectors();
+    void inverseRestoresPlainBytes();
+    void splitBufferEqualsWhole();
+    void zeroLengthCallLeavesState();
+    void sixteenAndThirtyTwoBitStatesAgree();
+    void unitStateFollowsSteps();
+    void imageKeyText_data();
+    void imageKeyText();
+};
+
+// Zero key, first byte: pass 0 gives word 1 and chain 0; pass 1 gets w = 1, chain
+// 1 x 20021 + 1 x 346 = 0x4F8F, word 0x4E36, Mix 1 ^ 0x4E36 ^ 0x4F8F = 0x01B8; the
+// remaining six passes end with Mix = 0xE25F6400, so k = 0x64 ^ 0x00 = 0x64.
+void TestPC1::firstAssemblyOfZeroKey() {
+    PC1State state;
+    state.reset(PC1Key{});
+    QCOMPARE(state.assemble(), 0xE25F6400u);
+}
+
+void TestPC1::fixedVectors_data() {
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("cipher");
+    QTest::newRow("zero key, three zeros")
+        << QByteArray(16, '\0') << QByteArray(3, '\0') << QByteArray::fromHex("647852");
+    QTest::newRow("counting key, QRV")
+        << QByteArray(reinterpret_cast<const char*>(CountingKey.data()), 16) << QByteArray("QRV")
+        << QByteArray::fromHex("7515EE");
+}
+
+void TestPC1::fixedVectors() {
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, cipher);
+    PC1Key k{};
+    std::copy(key.cbegin(), key.cend(), k.begin());
+    QCOMPARE(enciphered(k, plain).toHex(), cipher.toHex());
+}
+
+void TestPC1::inverseRestoresPlainBytes() {
+    const QByteArray plain = sampleImage(1500);
+    QByteArray data = enciphered(DefaultImageKey, plain);
+    QVERIFY(data != plain);
+    PC1State state;
+    state.reset(DefaultImageKey);
+    state.decipherBuffer(reinterpret_cast<quint8*>(data.data()), data.size());
+    QCOMPARE(data, plain);
+}
+
+void TestPC1::splitBufferEqualsWhole() {
+    QByteArray split = sampleImage(1000);
+    PC1State state;
+    state.reset(CountingKey);
+    auto* bytes = reinterpret_cast<quint8*>(split.data());
+    state.cipherBuffer(bytes, 512);
+    state.cipherBuffer(bytes + 512, 488);
+    QCOMPARE(split, enciphered(CountingKey, sampleImage(1000)));
+}
+
+void TestPC1::zeroLengthCallLeavesState() {
+    QByteArray data = sampleImage(64);
+    PC1State state;
+    state.reset(CountingKey);
+    auto* bytes = reinterpret_cast<quint8*>(data.data());
+    state.cipherBuffer(bytes, 10);
+    state.cipherBuffer(bytes + 10, 0);
+    state.cipherBuffer(bytes + 10, 54);
+    QCOMPARE(data, enciphered(CountingKey, sampleImage(64)));
+}
+
+void TestPC1::sixteenAndThirtyTwoBitStatesAgree() {
+    QByteArray narrow = sampleImage(4096);
+    BasicPC1State<quint16> state16;
+    state16.reset(DefaultImageKey);
+    state16.cipherBuffer(reinterpret_cast<quint8*>(narrow.data()), narrow.size());
+    QCOMPARE(narrow, enciphered(DefaultImageKey, sampleImage(4096)));
+}
+
+void TestPC1::unitStateFollowsSteps() {
+    QByteArray data("QRV");
+    PC1Reset(CountingKey);
+    QCOMPARE(PC1CipherByte(quint8(data[0])), quint8(0x75));
+    PC1CipherBuffer(reinterpret_cast<quint8*>(data.data()) + 1, 2);
+    QCOMPARE(data.mid(1).toHex(), QByteArray("15ee"));
+}
+
+void TestPC1::imageKeyText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("default") << QString::fromLatin1(DefaultImageKeyText) << true;
+    QTest::newRow("lower case with blanks")
+        << QStringLiteral("51 52 56 2d 4e 45 54 53 45 52 2d 4b 33 58 2d 31") << true;
+    QTest::newRow("31 digits") << QStringLiteral("5152562D4E45545345522D4B33582D3") << false;
+    QTest::newRow("not hexadecimal") << QStringLiteral("5152562D4E45545345522D4B33582DXY") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestPC1::imageKeyText() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    const std::optional<PC1Key> key = ImageKeyFromText(text);
+    QCOMPARE(key.has_value(), valid);
+    if (valid) {
+        QCOMPARE(*key, DefaultImageKey);
+        QCOMPARE(ImageKeyToText(*key), QString::fromLatin1(DefaultImageKeyText));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestPC1)
+#include "tst_PC1_128.moc"
