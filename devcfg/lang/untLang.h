@@ -45,7 +45,7 @@ struct LanguageForms {
     QWidget* about = nullptr;
     QWidget* upgrade = nullptr;
     QString versionText;
-    int searchPort = 1901;
+    int searchPort = 0;
 };
 
 // Main, log, about and upgrade texts, in this order.
