@@ -1,12 +1,10 @@
 #include "SecretBox.h"
 
+#include "CapturedStderr.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <cstdio>
-
-#include <unistd.h>
 
 using platform::SecretBox;
 
@@ -16,22 +14,6 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-// What `action` writes to standard error.
-template <typename Action> QByteArray capturedStderr(Action action) {
-    QTemporaryFile capture;
-    if (!capture.open())
-        return {};
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    dup2(capture.handle(), STDERR_FILENO);
-    action();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    capture.seek(0);
-    return capture.readAll();
 }
 
 // Owner, group and other bits; the user bits of QFile mirror the owner's.
