@@ -134,9 +134,9 @@ SimulatedModule::SimulatedModule(ModuleSettings settings)
     : moduleSettings(std::move(settings)), image(defaultConfigImage(moduleSettings)) {}
 
 QByteArray SimulatedModule::searchReply() const {
-    QByteArray reply(SearchReplySize, '\0');
+    QByteArray reply(devcfg::SearchReplySize, '\0');
     reply[0] = static_cast<char>(devcfg::PacketHead);
-    reply[1] = SearchReplySize;
+    reply[1] = devcfg::SearchReplySize;
     reply[2] = devcfg::cmdSearch;
     qToBigEndian(moduleSettings.address.toIPv4Address(), bytesOf(reply, ReplyAddressOffset));
     putMac(reply, ReplyMacOffset, moduleSettings.mac);

@@ -3,6 +3,8 @@
 // puts modules on a network.
 #pragma once
 
+#include "untUDPRead.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
@@ -14,7 +16,6 @@ namespace sim {
 
 using MacAddress = std::array<quint8, 6>;
 
-inline constexpr int SearchReplySize = 36;
 inline constexpr int BaseRecordSize = 67;
 inline constexpr int PortRecordSize = 63;
 inline constexpr int TwoPortImageSize = BaseRecordSize + 2 * PortRecordSize;   // 193

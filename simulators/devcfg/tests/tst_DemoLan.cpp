@@ -52,7 +52,7 @@ void TestDemoLan::searchFindsEveryDemoModule() {
 
     QList<quint16> versions;
     for (const platform::Datagram& reply : pc.replies()) {
-        QCOMPARE(reply.data.size(), sim::SearchReplySize);
+        QCOMPARE(reply.data.size(), devcfg::SearchReplySize);
         QCOMPARE(reply.localPort, devcfg::DefaultSearchPort);
         QCOMPARE(reply.sender,
                  QHostAddress(QHostAddress(reply.data.mid(5, 4).toHex().toUInt(nullptr, 16))));
