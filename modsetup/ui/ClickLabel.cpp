@@ -1,0 +1,13 @@
+#include "ClickLabel.h"
+
+#include <QMouseEvent>
+
+namespace modsetup {
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+} // namespace modsetup

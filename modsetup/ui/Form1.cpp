@@ -1,0 +1,904 @@
+#include "Form1.h"
+
+#include "ClickLabel.h"
+#include "ConfigRecord.h"
+#include "Desktop.h"
+#include "Hex_Bin.h"
+#include "LanExchange.h"
+#include "SerialExchange.h"
+#include "frmAbout.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace modsetup {
+namespace {
+
+// The window's geometry is given in twips, 15 to a pixel.
+constexpr int twips(int value) {
+    return value / 15;
+}
+QRect twipsRect(int x, int y, int width, int height) {
+    return QRect(twips(x), twips(y), twips(width), twips(height));
+}
+
+constexpr int ClientWidthTwips = 8520;
+constexpr int ClientHeightTwips = 8040;
+constexpr int ExtendedColumnWidthTwips = 3495;
+constexpr int PortLimit = 65535;
+constexpr int Label2Count = 16;
+constexpr int Label1Count = 11;
+constexpr int AbsentLabel1 = 8;
+constexpr int NewPasswordHelpLabel = 3;
+
+const QString DesignCaption = QStringLiteral("TCPIP转RS232模块设置程序 (QRV-NETSER-Setup) V3.8");
+const QString DesignListHeader = QStringLiteral("  模块设备IP : MAC地址");
+const QString NewPasswordTip =
+    QStringLiteral("如果新密码与旧密码不同且旧密码正确，将会修改为新密码");
+
+// Which lang.txt key gives each control its caption and its tip.
+struct TextBinding {
+    const char* object;
+    const char* captionKey;
+    const char* tipKey;
+};
+
+constexpr TextBinding TextBindings[] = {
+    {"Frame_parameter", "lang_parameter", nullptr},
+    {"Label2_14", nullptr, "lang_qparameter"},
+    {"Label1_6", "lang_workmode", nullptr},
+    {"Label2_2", nullptr, "lang_qworkmode"},
+    {"Label1_0", "lang_moduleip", nullptr},
+    {"Label2_13", nullptr, "lang_qmoduleip"},
+    {"Label1_1", "lang_submask", nullptr},
+    {"Label2_11", nullptr, "lang_qsubmask"},
+    {"Label1_2", "lang_gateway", nullptr},
+    {"Label2_1", nullptr, "lang_qgateway"},
+    {"Label1_7", "lang_bandrate", nullptr},
+    {"Label2_12", nullptr, "lang_qbandrate"},
+    {"Label1_10", "lang_datastop", nullptr},
+    {"Label2_5", nullptr, "lang_qdatastop"},
+    {"Label1_3", "lang_modulePort", nullptr},
+    {"Label2_4", nullptr, "lang_qmodulePort"},
+    {"Label1_4", "lang_destIP", nullptr},
+    {"Label2_0", nullptr, "lang_qdestIP"},
+    {"Label1_5", "lang_destPort", nullptr},
+    {"Label2_6", nullptr, "lang_qdestPort"},
+    {"Frame_base", "lang_basecommand", nullptr},
+    {"Label2_9", nullptr, "lang_qbaseopra"},
+    {"Command_default", "lang_Command_default", "lang_Command_default_t"},
+    {"Command_saveset", "lang_Command_saveset", "lang_Command_saveset_t"},
+    {"Frame_com", "lang_opera_com_tip", nullptr},
+    {"Label2_8", nullptr, "lang_qcomopra"},
+    {"Label2_7", nullptr, "lang_qcportopra"},
+    {"Label1_9", "lang_setcom_tip", nullptr},
+    {"Textsets_8", nullptr, "lang_Textsets_tip"},
+    {"Command_read", "lang_Command_read", "lang_Command_read_t"},
+    {"Command_set", "lang_Command_set", "lang_Command_set_t"},
+    {"Frame_lan", "lang_opera_lan_tip", nullptr},
+    {"Label2_10", nullptr, "lang_qnetopra"},
+    {"Command_search", "lang_Command_search", "lang_Command_search_t"},
+    {"Command_netset", "lang_Command_netset", "lang_Command_netset_t"},
+    {"List1", nullptr, "lang_List1_tip"},
+    {"Label5", "lang_doubleclick", nullptr},
+    {"Check_autoread", "lang_autoread", nullptr},
+    {"Frame_log", "lang_log", nullptr},
+    {"Label3", "lang_help_tip", nullptr},
+    {"gourl", "lang_gourl", "lang_gourl_tip"},
+    {"Label6", "lang_expandFunctions", nullptr},
+    {"Command_reset", "lang_Command_reset", "lang_Command_reset_t"},
+    {"Text_resettime", nullptr, "Text_resettime_t"},
+    {"Command_rv", "lang_comReadVer", nullptr},
+    {"Check_flag_0", "lang_idconnect", nullptr},
+    {"Check_flag_1", "lang_iddata", nullptr},
+    {"Text_id", nullptr, "lang_idtexttip"},
+    {"Label2_15", nullptr, "lang_qid"},
+    {"Frame_special", "lang_special", nullptr},
+    {"MenuFile", "lang_MenuFile", nullptr},
+    {"MenuLoadIni", "lang_MenuLoadIni", nullptr},
+    {"MenuSaveIni", "lang_MenuSaveIni", nullptr},
+    {"MenuExit", "lang_MenuExit", nullptr},
+    {"MenuSearch", "lang_MenuSearch", nullptr},
+    {"MenuLanSearch", "lang_MenuLanSearch", nullptr},
+    {"MenuComSearch", "lang_MenuComSearch", nullptr},
+    {"MenuLang", "lang_english", nullptr},
+    {"MenuAbout", "lang_MenuAbout", nullptr},
+};
+
+void setCaption(QObject* object, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(object))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(object))
+        button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(object))
+        group->setTitle(text);
+    else if (auto* menu = qobject_cast<QMenu*>(object))
+        menu->setTitle(text);
+    else if (auto* action = qobject_cast<QAction*>(object))
+        action->setText(text);
+}
+
+void setTip(QObject* object, const QString& text) {
+    if (auto* widget = qobject_cast<QWidget*>(object))
+        widget->setToolTip(text);
+    else if (auto* action = qobject_cast<QAction*>(object))
+        action->setToolTip(text);
+}
+
+// The leading decimal number of a text, as the boxes' value limits read it ("70000" and
+// "70000x" give 70000; no digits give 0).
+double leadingValue(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
+}
+
+bool isNumeric(const QString& text) {
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+// Password boxes show one "*" per character, whatever the desktop's style would draw.
+class StarPasswordStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void fillList(QComboBox* combo, std::span<const ListItem> items) {
+    for (const ListItem& item : items)
+        combo->addItem(QString::fromLatin1(item.text), item.data);
+}
+
+void selectData(QComboBox* combo, const std::optional<int>& data) {
+    if (!data)
+        return;
+    const int index = combo->findData(*data);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+}
+
+std::optional<int> selectedData(const QComboBox* combo) {
+    if (combo->currentIndex() < 0)
+        return std::nullopt;
+    return combo->currentData().toInt();
+}
+
+QString toDisplayText(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+std::optional<LangTable> loadlangAtStart(const QString& langDir) {
+    std::optional<LangTable> lang = loadlang(langDir);
+    if (!lang)
+        platform::desktop().showMessage(nullptr, QString(),
+                                        QString::fromLatin1(LangMissingMessage));
+    return lang;
+}
+
+Form1::Form1(Services services, QWidget* parent)
+    : QMainWindow(parent), m_lang(std::move(services.lang)),
+      m_programDir(std::move(services.programDir)),
+      m_logoFile(services.logoFile.isEmpty() ? m_programDir + QStringLiteral("/logo.jpg")
+                                             : std::move(services.logoFile)),
+      m_settingFile(SettingFile::inDirectory(m_programDir)),
+      m_noticeIcon(services.noticeIcon ? std::move(services.noticeIcon)
+                                       : std::make_unique<SystemNoticeIcon>()),
+      m_clock(services.clock ? std::move(services.clock)
+                             : [] { return QDateTime::currentDateTime(); }) {
+    setObjectName(QStringLiteral("Form1"));
+    const LoadedSettings settings = loadini(m_settingFile);
+    m_makerAddress = m_settingFile.readini(QString::fromLatin1(WebsiteKey), 256);
+    if (m_makerAddress.isEmpty())
+        m_makerAddress = QString::fromLatin1(DefaultWebsite);
+    m_lan = std::make_unique<LanExchange>(services.network, m_lang,
+                                          m_programDir + QStringLiteral("/log.txt"));
+    m_serial = std::make_unique<SerialExchange>(services.serialPort, m_lang,
+                                                services.comDevice.isEmpty() ? settings.comDevice
+                                                                             : services.comDevice);
+    buildWindow();
+    connectControls();
+    connectLan();
+    connectSerial();
+    startUp(settings);
+}
+
+Form1::~Form1() = default;
+
+QString Form1::getlang(const char* key) const {
+    return m_lang.getlang(QString::fromLatin1(key));
+}
+
+// ---- layout ----
+
+void Form1::buildWindow() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(DesignCaption);
+    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(client);
+    buildMenus();
+    buildHelpStrip();
+    buildParameterArea();
+    buildLog();
+    buildBasicOperations();
+    buildSerialOperations();
+    buildLanOperations();
+    buildExtendedFunctions();
+    // The extended column lies beyond the initial width: the user widens the window to
+    // see it.
+    client->setMinimumSize(0, twips(ClientHeightTwips));
+    resize(twips(ClientWidthTwips), twips(ClientHeightTwips) + menuBar()->sizeHint().height());
+
+    m_timer3.setObjectName(QStringLiteral("Timer3"));
+    m_timer3.setInterval(1000);
+    m_timer3.start();
+}
+
+void Form1::buildMenus() {
+    auto addAction = [this](QWidget* owner, const char* name, const QString& text) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        owner->addAction(action);
+        return action;
+    };
+    auto* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("MenuFile"));
+    addAction(file, "MenuLoadIni", QStringLiteral("载入默认配置(&D)"));
+    addAction(file, "MenuSaveIni", QStringLiteral("保存配置文件(&V)"));
+    addAction(file, "MenuExit", QStringLiteral("退出(&E)"));
+    auto* search = menuBar()->addMenu(QStringLiteral("搜索(&S)"));
+    search->setObjectName(QStringLiteral("MenuSearch"));
+    addAction(search, "MenuLanSearch", QStringLiteral("网络搜索(&L)"));
+    addAction(search, "MenuComSearch", QStringLiteral("串口读取(&C)"));
+    addAction(menuBar(), "MenuLang", QStringLiteral("English(&L)"));
+    addAction(menuBar(), "MenuAbout", QStringLiteral("关于(&A)"));
+}
+
+QGroupBox* Form1::addGroup(const char* name, const QString& title, const QRect& rect) {
+    auto* group = new QGroupBox(title, centralWidget());
+    group->setObjectName(QString::fromLatin1(name));
+    group->setGeometry(rect);
+    return group;
+}
+
+QLineEdit* Form1::addTextset(int index, const QString& designText) {
+    auto* edit = new QLineEdit(designText);
+    edit->setObjectName(QStringLiteral("Textsets_%1").arg(index));
+    Textsets[index] = edit;
+    return edit;
+}
+
+ClickLabel* Form1::addHelpLabel(int index, QWidget* parent) {
+    auto* label = new ClickLabel(QStringLiteral("(?)"), parent);
+    label->setObjectName(QStringLiteral("Label2_%1").arg(index));
+    label->setCursor(Qt::WhatsThisCursor);
+    Label2[index] = label;
+    return label;
+}
+
+QLabel* Form1::addCaptionLabel(int index, const QString& designText, QWidget* buddy,
+                               QWidget* parent) {
+    auto* label = new QLabel(designText, parent);
+    label->setObjectName(QStringLiteral("Label1_%1").arg(index));
+    label->setBuddy(buddy);
+    Label1[index] = label;
+    return label;
+}
+
+QPushButton* Form1::addButton(const char* name, const QString& designText, QWidget* parent) {
+    auto* button = new QPushButton(designText, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QCheckBox* Form1::addFlag(int index, const QString& designText, const QString& tip,
+                          QWidget* parent) {
+    auto* box = new QCheckBox(designText, parent);
+    box->setObjectName(QStringLiteral("Check_flag_%1").arg(index));
+    box->setToolTip(tip);
+    Check_flag[index] = box;
+    return box;
+}
+
+void Form1::buildHelpStrip() {
+    Label3 = new ClickLabel(QStringLiteral("  鼠标悬停有提示；点问号有说明；还不明白再打电话。"),
+                            centralWidget());
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(twipsRect(0, 60, 6900, 300));
+    QPalette green = Label3->palette();
+    green.setColor(QPalette::WindowText, Qt::darkGreen);
+    Label3->setPalette(green);
+
+    gourl = new ClickLabel(QStringLiteral("检查更新"), centralWidget());
+    gourl->setObjectName(QStringLiteral("gourl"));
+    gourl->setGeometry(twipsRect(7080, 60, 1380, 300));
+    gourl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    gourl->setCursor(Qt::PointingHandCursor);
+    QPalette blue = gourl->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    gourl->setPalette(blue);
+}
+
+void Form1::buildParameterArea() {
+    Textsets.resize(TextsetsCount);
+    Label1.resize(Label1Count);
+    Label2.resize(Label2Count);
+    QGroupBox* group =
+        addGroup("Frame_parameter", QStringLiteral("参数区"), twipsRect(90, 360, 4560, 4980));
+    auto* grid = new QGridLayout(group);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(addHelpLabel(14, group), 0, 2, Qt::AlignRight);
+
+    Combo_workmod = new QComboBox(group);
+    Combo_workmod->setObjectName(QStringLiteral("Combo_workmod"));
+    for (const char* item : WorkModeItems)
+        Combo_workmod->addItem(QString::fromLatin1(item));
+    // Only the four modes exist: the list takes no typed items, and shows its design
+    // text while nothing is chosen.
+    Combo_workmod->setPlaceholderText(QStringLiteral("工作模式"));
+    Combo_workmod->setCurrentIndex(-1);
+
+    struct Row {
+        int label;
+        const char* caption;
+        QWidget* control;
+        int help;
+    };
+    auto* serialLists = new QWidget(group);
+    auto* serialRow = new QHBoxLayout(serialLists);
+    serialRow->setContentsMargins(0, 0, 0, 0);
+    Combo1 = new QComboBox(serialLists);
+    Combo2 = new QComboBox(serialLists);
+    Combo3 = new QComboBox(serialLists);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo3->setObjectName(QStringLiteral("Combo3"));
+    fillList(Combo1, ParityItems);
+    fillList(Combo2, DataBitsItems);
+    fillList(Combo3, StopBitsItems);
+    for (QComboBox* combo : {Combo1, Combo2, Combo3})
+        serialRow->addWidget(combo);
+
+    const Row rows[] = {
+        {6, "模块工作方式：", Combo_workmod, 2},
+        {0, "本模块IP地址：", addTextset(0, QStringLiteral("192.168.0.7")), 13},
+        {1, "子网掩码：", addTextset(1, QStringLiteral("255.255.255.0")), 11},
+        {2, "默认网关：", addTextset(2, QStringLiteral("192.168.0.201")), 1},
+        {7, "串口波特率：", addTextset(3, QStringLiteral("115200")), 12},
+        {10, "校验/数据/停止：", serialLists, 5},
+        {3, "模块自身端口：", addTextset(4, QStringLiteral("20108")), 4},
+        {4, "连接目标IP：", addTextset(5, QStringLiteral("192.168.0.201")), 0},
+        {5, "连接目标端口：", addTextset(6, QStringLiteral("8234")), 6},
+    };
+    int line = 1;
+    for (const Row& row : rows) {
+        QWidget* buddy = row.control == serialLists ? Combo1 : row.control;
+        row.control->setParent(group);
+        grid->addWidget(addCaptionLabel(row.label, QString::fromUtf8(row.caption), buddy, group),
+                        line, 0);
+        grid->addWidget(row.control, line, 1);
+        grid->addWidget(addHelpLabel(row.help, group), line, 2);
+        ++line;
+    }
+
+    auto* starStyle = new StarPasswordStyle;
+    starStyle->setParent(this);
+    auto addPassword = [&](int index, QLabel* caption) {
+        QLineEdit* edit = addTextset(index, QString());
+        edit->setParent(group);
+        edit->setMaxLength(PasswordFieldSize);
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyle(starStyle);
+        caption->setBuddy(edit);
+        grid->addWidget(caption, line, 0);
+        grid->addWidget(edit, line, 1);
+        ++line;
+    };
+    auto* label4 = new QLabel(QStringLiteral("旧密码"), group);
+    label4->setObjectName(QStringLiteral("Label4"));
+    addPassword(OldPasswordBox, label4);
+    ClickLabel* newPasswordLabel = addHelpLabel(NewPasswordHelpLabel, group);
+    newPasswordLabel->setText(QStringLiteral("(?)新密码"));
+    newPasswordLabel->setToolTip(NewPasswordTip);
+    addPassword(NewPasswordBox, newPasswordLabel);
+
+    // Kept only to be saved and restored with the settings.
+    QLineEdit* mac = addTextset(7, QStringLiteral("mac"));
+    mac->setParent(group);
+    mac->setVisible(false);
+}
+
+void Form1::buildLog() {
+    QGroupBox* group =
+        addGroup("Frame_log", QStringLiteral("操作日志"), twipsRect(90, 5400, 4560, 2580));
+    auto* layout = new QVBoxLayout(group);
+    Text_log = new QPlainTextEdit(group);
+    Text_log->setObjectName(QStringLiteral("Text_log"));
+    Text_log->setReadOnly(true);
+    Text_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text_log->installEventFilter(this);
+    layout->addWidget(Text_log);
+}
+
+void Form1::buildBasicOperations() {
+    QGroupBox* group =
+        addGroup("Frame_base", QStringLiteral("基础操作"), twipsRect(4740, 360, 3690, 870));
+    auto* layout = new QHBoxLayout(group);
+    Command_default = addButton("Command_default", QStringLiteral("载入默认"), group);
+    Command_saveset = addButton("Command_saveset", QStringLiteral("暂存参数"), group);
+    layout->addWidget(Command_default);
+    layout->addWidget(Command_saveset);
+    layout->addWidget(addHelpLabel(9, group), 0, Qt::AlignTop);
+}
+
+void Form1::buildSerialOperations() {
+    QGroupBox* group =
+        addGroup("Frame_com", QStringLiteral("通过串口操作"), twipsRect(4740, 1290, 3690, 1500));
+    auto* grid = new QGridLayout(group);
+    QLineEdit* port = addTextset(8, QStringLiteral("1"));
+    port->setParent(group);
+    grid->addWidget(addCaptionLabel(9, QStringLiteral("设置时使用COM口(数字)："), port, group), 0,
+                    0);
+    grid->addWidget(port, 0, 1);
+    grid->addWidget(addHelpLabel(8, group), 0, 2);
+    Command_read = addButton("Command_read", QStringLiteral("串口读取配置"), group);
+    Command_set = addButton("Command_set", QStringLiteral("通过串口设置"), group);
+    grid->addWidget(Command_read, 1, 0);
+    grid->addWidget(Command_set, 1, 1);
+    grid->addWidget(addHelpLabel(7, group), 1, 2);
+}
+
+void Form1::buildLanOperations() {
+    QGroupBox* group =
+        addGroup("Frame_lan", QStringLiteral("通过网络操作"), twipsRect(4740, 2850, 3690, 5130));
+    auto* grid = new QGridLayout(group);
+    Command_search = addButton("Command_search", QStringLiteral("通过网络搜索"), group);
+    Command_netset = addButton("Command_netset", QStringLiteral("通过网络设置"), group);
+    grid->addWidget(Command_search, 0, 0);
+    grid->addWidget(Command_netset, 0, 1);
+    grid->addWidget(addHelpLabel(10, group), 0, 2, Qt::AlignTop);
+    List1 = new QListWidget(group);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->addItem(DesignListHeader);
+    grid->addWidget(List1, 1, 0, 1, 3);
+    auto* label5 = new QLabel(QStringLiteral("双击搜索到的设备可以读取配置"), group);
+    label5->setObjectName(QStringLiteral("Label5"));
+    label5->setBuddy(List1);
+    grid->addWidget(label5, 2, 0, 1, 3);
+    Check_autoread = new QCheckBox(QStringLiteral("搜索到设备后自动读取配置"), group);
+    Check_autoread->setObjectName(QStringLiteral("Check_autoread"));
+    Check_autoread->setChecked(true);
+    grid->addWidget(Check_autoread, 3, 0, 1, 3);
+}
+
+void Form1::buildExtendedFunctions() {
+    const int x = ClientWidthTwips;
+    const int width = ExtendedColumnWidthTwips;
+    auto* heading = new QLabel(QStringLiteral("扩展功能区"), centralWidget());
+    heading->setObjectName(QStringLiteral("Label6"));
+    heading->setGeometry(twipsRect(x, 60, width, 300));
+
+    QGroupBox* reset =
+        addGroup("Frame_reset", QStringLiteral("Reset"), twipsRect(x, 360, width, 1260));
+    auto* resetLayout = new QVBoxLayout(reset);
+    Command_reset = addButton("Command_reset", QStringLiteral("复位网内所有模块"), reset);
+    Text_resettime = new QLineEdit(QStringLiteral("23:59:59"), reset);
+    Text_resettime->setObjectName(QStringLiteral("Text_resettime"));
+    Text_resettime->installEventFilter(this);
+    resetLayout->addWidget(Command_reset);
+    resetLayout->addWidget(Text_resettime);
+
+    QGroupBox* version =
+        addGroup("Frame_version", QStringLiteral("Version"), twipsRect(x, 1680, width, 900));
+    auto* versionLayout = new QHBoxLayout(version);
+    Command_rv = addButton("Command_rv", QStringLiteral("通过串口读取版本"), version);
+    Label_ver = new QLabel(QStringLiteral("Ver"), version);
+    Label_ver->setObjectName(QStringLiteral("Label_ver"));
+    versionLayout->addWidget(Command_rv);
+    versionLayout->addWidget(Label_ver);
+
+    Check_flag.resize(8);
+    QGroupBox* id = addGroup("Frame_id", QStringLiteral("ID"), twipsRect(x, 2640, width, 1140));
+    auto* idGrid = new QGridLayout(id);
+    idGrid->addWidget(addFlag(0, QStringLiteral("连接"), QStringLiteral("建立连接后发送ID号"), id),
+                      0, 0);
+    idGrid->addWidget(addFlag(1, QStringLiteral("数据"), QStringLiteral("发送数据时带ID号"), id), 0,
+                      1);
+    idGrid->addWidget(addHelpLabel(15, id), 0, 2);
+    Text_id = new QLineEdit(QStringLiteral("0"), id);
+    Text_id->setObjectName(QStringLiteral("Text_id"));
+    Text_id->setMaxLength(5);
+    Text_id->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Text_id));
+    idGrid->addWidget(Text_id, 1, 0, 1, 3);
+
+    QGroupBox* special =
+        addGroup("Frame_special", QStringLiteral("特殊功能"), twipsRect(x, 3840, width, 1620));
+    auto* specialGrid = new QGridLayout(special);
+    const struct {
+        const char* caption;
+        const char* tip;
+    } specialFlags[] = {
+        {"RS485", "RS485 enable"},
+        {"RS422", "RS422 enable"},
+        {"Reset", "When tcp client did not connect to server 30 times, restart module."},
+        {"Link", "Pin link to show if TCP has connected or not."},
+        {"Index", "TCP Server Index,4.12 or above support this function."},
+        {"rfc2217", "RFC2217 change bandrate in Socket,4.13 support this function."},
+    };
+    for (int i = 0; i < 6; ++i)
+        specialGrid->addWidget(addFlag(i + 2, QString::fromLatin1(specialFlags[i].caption),
+                                       QString::fromLatin1(specialFlags[i].tip), special),
+                               i / 2, i % 2);
+
+    QGroupBox* macs = addGroup("Frame_mac", QStringLiteral("MAC"), twipsRect(x, 5520, width, 2460));
+    auto* macLayout = new QVBoxLayout(macs);
+    Textmac = new QPlainTextEdit(macs);
+    Textmac->setObjectName(QStringLiteral("Textmac"));
+    Textmac->setReadOnly(true);
+    macLayout->addWidget(Textmac);
+}
+
+// ---- wiring ----
+
+void Form1::connectControls() {
+    connect(Command_default, &QPushButton::clicked, this, &Form1::loadDefaults);
+    connect(Command_saveset, &QPushButton::clicked, this, &Form1::saveParameters);
+    connect(Command_search, &QPushButton::clicked, m_lan.get(), &LanExchange::search);
+    connect(Command_netset, &QPushButton::clicked, this, [this] {
+        m_lan->netSet(List1->currentRow(), parameterArea(), Textsets[OldPasswordBox]->text());
+    });
+    connect(Command_reset, &QPushButton::clicked, this, &Form1::startResetAll);
+    connect(Command_read, &QPushButton::clicked, this,
+            [this] { m_serial->readConfig(Textsets[8]->text()); });
+    connect(Command_set, &QPushButton::clicked, this,
+            [this] { m_serial->writeConfig(Textsets[8]->text(), parameterArea()); });
+    connect(Command_rv, &QPushButton::clicked, this,
+            [this] { m_serial->readVersion(Textsets[8]->text()); });
+
+    auto action = [this](const char* name) {
+        return findChild<QAction*>(QString::fromLatin1(name));
+    };
+    connect(action("MenuLoadIni"), &QAction::triggered, this, &Form1::loadDefaults);
+    connect(action("MenuSaveIni"), &QAction::triggered, this, &Form1::saveParameters);
+    // Exit saves like closing the window, so a user who picks it loses nothing.
+    connect(action("MenuExit"), &QAction::triggered, this, &QWidget::close);
+    connect(action("MenuLanSearch"), &QAction::triggered, m_lan.get(), &LanExchange::search);
+    connect(action("MenuComSearch"), &QAction::triggered, Command_read, &QPushButton::click);
+    connect(action("MenuLang"), &QAction::triggered, this, &Form1::switchLanguage);
+    connect(action("MenuAbout"), &QAction::triggered, this, &Form1::showAbout);
+
+    connect(List1, &QListWidget::currentRowChanged, this, &Form1::onListClicked);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &Form1::onListDoubleClicked);
+    connect(Check_autoread, &QCheckBox::toggled, this, [this](bool on) { m_lan->setAutoRead(on); });
+    connect(Combo_workmod, &QComboBox::currentIndexChanged, this, &Form1::onWorkModeChanged);
+    connect(Text_id, &QLineEdit::textChanged, this, &Form1::onTextIdChanged);
+    for (int i : {4, 6, 8})
+        connect(Textsets[i], &QLineEdit::textChanged, this,
+                [this, i](const QString& text) { onTextsetChanged(i, text); });
+    for (int i = 0; i < Label2Count; ++i)
+        connect(Label2[i], &ClickLabel::clicked, this, [this, i] { showHelpLabelTip(i); });
+    connect(Label3, &ClickLabel::clicked, this, [this] {
+        platform::desktop().showMessage(this, QString(), getlang("lang_help_click"));
+    });
+    connect(gourl, &ClickLabel::clicked, this, &Form1::openWebsite);
+    connect(&m_timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(m_noticeIcon.get(), &NoticeIcon::leftPressed, this, &Form1::restoreFromTray);
+}
+
+void Form1::connectLan() {
+    LanExchange* lan = m_lan.get();
+    connect(lan, &LanExchange::logged, this, &Form1::addlog);
+    connect(lan, &LanExchange::listCleared, this, [this] {
+        List1->clear();
+        List1->addItem(getlang("lang_List1_AddItem"));
+    });
+    connect(lan, &LanExchange::rowListed, this, [this](const QString& row) {
+        List1->addItem(row);
+        List1->setCurrentRow(1);
+    });
+    connect(lan, &LanExchange::macsCleared, Textmac, &QPlainTextEdit::clear);
+    connect(lan, &LanExchange::macListed, this, [this](const QString& line) {
+        Textmac->moveCursor(QTextCursor::End);
+        Textmac->insertPlainText(line + QStringLiteral("\n"));
+    });
+    connect(lan, &LanExchange::versionShown, Label_ver, &QLabel::setText);
+    connect(lan, &LanExchange::recordToShow, this,
+            [this](const QByteArray& frame) { showRecord(frame, false); });
+    connect(lan, &LanExchange::searchEnabled, Command_search, &QPushButton::setEnabled);
+    connect(lan, &LanExchange::resetEnabled, Command_reset, &QPushButton::setEnabled);
+    connect(lan, &LanExchange::messageBoxRequested, this, &Form1::showPortInUse);
+}
+
+void Form1::connectSerial() {
+    SerialExchange* serial = m_serial.get();
+    connect(serial, &SerialExchange::logged, this, &Form1::addlog);
+    connect(serial, &SerialExchange::recordReceived, this,
+            [this](const QByteArray& frame) { showRecord(frame, true); });
+    connect(serial, &SerialExchange::versionReceived, Label_ver, &QLabel::setText);
+}
+
+// ---- start-up, texts and settings ----
+
+void Form1::startUp(const LoadedSettings& settings) {
+    applySettings(settings);
+    applylang();
+    m_inTray = false;
+}
+
+void Form1::applylang() {
+    setWindowTitle(getlang("lang_appname") + QStringLiteral("V") +
+                   QString::fromLatin1(ProgramVersion));
+    for (const TextBinding& binding : TextBindings) {
+        QObject* object = findChild<QObject*>(QString::fromLatin1(binding.object));
+        if (!object)
+            continue;
+        if (binding.captionKey)
+            setCaption(object, getlang(binding.captionKey));
+        if (binding.tipKey)
+            setTip(object, getlang(binding.tipKey));
+    }
+    if (QListWidgetItem* header = List1->item(0))
+        header->setText(getlang("lang_List1_AddItem"));
+    addlog(getlang("lang_help"), LogMode::Replace);
+}
+
+void Form1::applySettings(const LoadedSettings& settings) {
+    if (settings.langIndex)
+        m_lang.setLangIndex(*settings.langIndex);
+    Textsets[OldPasswordBox]->setText(settings.defaultPassword);
+    Textsets[NewPasswordBox]->setText(settings.defaultPassword);
+    for (int i = 0; i < TextsetsCount; ++i)
+        if (settings.texts[i])
+            Textsets[i]->setText(*settings.texts[i]);
+    Text_resettime->setText(settings.resetTime);
+    Combo_workmod->setCurrentIndex(settings.workMode);
+    ParameterArea area = parameterArea();
+    area.serialFormat = setcomset(settings.comset);
+    area.deviceId = settings.deviceId;
+    area.workFlags = setWorkFlag(settings.workFlag);
+    showParameterArea(area);
+}
+
+SavedSettings Form1::currentSettings() const {
+    const ParameterArea area = parameterArea();
+    SavedSettings settings;
+    for (int i = 0; i < TextsetsCount; ++i)
+        settings.texts[i] = Textsets[i]->text();
+    settings.workMode = area.workMode;
+    settings.comset = getcomset(area.serialFormat).value_or(settings.comset);
+    settings.langIndex = m_lang.langIndex();
+    settings.workFlag = getWorkFlag(area.workFlags);
+    settings.deviceId = area.deviceId;
+    return settings;
+}
+
+void Form1::saveSettings() {
+    saveini(m_settingFile, currentSettings());
+}
+
+ParameterArea Form1::parameterArea() const {
+    ParameterArea area;
+    area.moduleIp = Textsets[0]->text();
+    area.subnetMask = Textsets[1]->text();
+    area.gateway = Textsets[2]->text();
+    area.baudRate = Textsets[3]->text();
+    area.ownPort = Textsets[4]->text();
+    area.targetIp = Textsets[5]->text();
+    area.targetPort = Textsets[6]->text();
+    area.workMode = Combo_workmod->currentIndex();
+    area.serialFormat = {selectedData(Combo1), selectedData(Combo2), selectedData(Combo3)};
+    area.deviceId = Text_id->text();
+    for (int i = 0; i < 8; ++i)
+        area.workFlags[i] = Check_flag[i]->isChecked();
+    return area;
+}
+
+void Form1::showParameterArea(const ParameterArea& area) {
+    Textsets[0]->setText(area.moduleIp);
+    Textsets[1]->setText(area.subnetMask);
+    Textsets[2]->setText(area.gateway);
+    Textsets[3]->setText(area.baudRate);
+    Textsets[4]->setText(area.ownPort);
+    Textsets[5]->setText(area.targetIp);
+    Textsets[6]->setText(area.targetPort);
+    if (area.workMode >= 0 && area.workMode < Combo_workmod->count())
+        Combo_workmod->setCurrentIndex(area.workMode);
+    selectData(Combo1, area.serialFormat.parity);
+    selectData(Combo2, area.serialFormat.dataBits);
+    selectData(Combo3, area.serialFormat.stopBits);
+    Text_id->setText(area.deviceId);
+    for (int i = 0; i < 8; ++i)
+        Check_flag[i]->setChecked(area.workFlags[i]);
+}
+
+void Form1::showRecord(const QByteArray& frame, bool verify) {
+    ParameterArea area = parameterArea();
+    if (!showcfg(frame, verify, area))
+        return;
+    showParameterArea(area);
+    addlog(recordLogText(frame, m_lang), LogMode::Replace);
+}
+
+void Form1::addlog(const QString& text, LogMode mode) {
+    if (mode == LogMode::Replace) {
+        Text_log->setPlainText(toDisplayText(text));
+    } else {
+        Text_log->moveCursor(QTextCursor::End);
+        Text_log->insertPlainText(QStringLiteral("\n") + toDisplayText(text));
+    }
+    Text_log->moveCursor(QTextCursor::End);
+}
+
+// ---- events ----
+
+void Form1::loadDefaults() {
+    platform::desktop().showMessage(this, getlang("lang_notice"),
+                                    getlang("lang_Command_default_t"));
+    // The COM port number and the two passwords stay as they are.
+    showParameterArea(ParameterArea{});
+    Textsets[7]->setText(QStringLiteral("00-01-02-03-04-05"));
+}
+
+void Form1::saveParameters() {
+    platform::desktop().showMessage(this, getlang("lang_notice"),
+                                    getlang("lang_Command_saveset_t"));
+    saveSettings();
+}
+
+void Form1::onListClicked() {
+    // Row 0 is the header: it cannot be selected.
+    if (List1->currentRow() == 0)
+        List1->setCurrentRow(-1);
+}
+
+void Form1::onListDoubleClicked() {
+    const std::optional<ConfigRecord> record = m_lan->recordOfListRow(List1->currentRow());
+    if (!record)
+        return;
+    showRecord(frameOfRecord(*record), false);
+    platform::desktop().showMessage(this, getlang("lang_notice"), getlang("lang_infor_updated"));
+}
+
+void Form1::onWorkModeChanged(int index) {
+    // A TCP server waits for its peers: it has no target to connect to.
+    const bool hasTarget = index != TcpServerMode;
+    Textsets[5]->setEnabled(hasTarget);
+    Textsets[6]->setEnabled(hasTarget);
+}
+
+void Form1::onTextIdChanged(const QString& text) {
+    if (leadingValue(text) > PortLimit)
+        Text_id->setText(QString::number(PortLimit));
+}
+
+void Form1::onTextsetChanged(int index, const QString& text) {
+    if (index == 8) {
+        // An empty box is left while the user types; the serial command reports it.
+        if (!text.isEmpty() && !isNumeric(text))
+            Textsets[8]->setText(QStringLiteral("1"));
+        return;
+    }
+    if (leadingValue(text) > PortLimit)
+        Textsets[index]->setText(QString::number(PortLimit));
+}
+
+void Form1::showHelpLabelTip(int index) {
+    platform::desktop().showMessage(this, QString(), Label2[index]->toolTip());
+}
+
+void Form1::openWebsite() {
+    platform::desktop().openUrl(QUrl::fromUserInput(getlang("lang_website")));
+}
+
+void Form1::openMakerAddress() {
+    platform::desktop().openUrl(QUrl::fromUserInput(m_makerAddress));
+}
+
+void Form1::switchLanguage() {
+    m_lang.switchLanguage();
+    applylang();
+}
+
+void Form1::showAbout() {
+    if (!m_about)
+        m_about = new frmAbout(m_lang, m_logoFile, this);
+    m_about->showCentred();
+}
+
+void Form1::startResetAll() {
+    m_lan->resetAll(Textsets[OldPasswordBox]->text(), Textsets[NewPasswordBox]->text());
+}
+
+void Form1::showPortInUse(const QString& text) {
+    // Shown after the handler that asked for it has returned, and one box at a time: an
+    // unattended daily reset must not stack boxes or hold up the reply window and the
+    // reset check behind them.
+    if (m_portInUseShown)
+        return;
+    m_portInUseShown = true;
+    QTimer::singleShot(0, this, [this, text] {
+        platform::desktop().showMessage(this, QString(), text);
+        m_portInUseShown = false;
+    });
+}
+
+void Form1::Timer3_Timer() {
+    // Runs while the window is hidden in the tray too.
+    if (m_dailyReset.due(parseResetTime(Text_resettime->text()), m_clock()))
+        startResetAll();
+}
+
+void Form1::hideToTray() {
+    m_inTray = true;
+    hide();
+    m_noticeIcon->add(windowIcon(), windowTitle());
+}
+
+void Form1::restoreFromTray() {
+    if (!m_inTray)
+        return;
+    m_noticeIcon->remove();
+    showNormal();
+    m_inTray = false;
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Without a notification area the window minimises as usual.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_inTray &&
+        m_noticeIcon->available())
+        hideToTray();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    m_serial->closePort();
+    saveSettings();
+    m_noticeIcon->remove();
+    if (m_about)
+        m_about->close();
+    event->accept();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text_log && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        openMakerAddress();
+        return true;
+    }
+    if (watched == Text_resettime && event->type() == QEvent::FocusOut)
+        saveResetTime(m_settingFile, Text_resettime->text());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace modsetup

@@ -1,0 +1,194 @@
+// The setup window of modsetup: the parameter area, the basic, serial and LAN operations,
+// the operation log and, beyond the initial width, the extended functions (reset all,
+// version, device ID, special flags, MAC list). The LAN and serial exchanges live in the
+// core; this window copies its controls into them and shows what they report.
+//
+// Control names: every control carries its own name as objectName. A control array
+// element is the array name, "_" and its index: "Textsets_0" .. "Textsets_10",
+// "Label1_0" .. "Label1_10" (no Label1_8), "Label2_0" .. "Label2_15",
+// "Check_flag_0" .. "Check_flag_7". The groups, which have no names of their own, are
+// "Frame_parameter", "Frame_base", "Frame_com", "Frame_lan", "Frame_log",
+// "Frame_reset", "Frame_version", "Frame_id", "Frame_special", "Frame_mac". Menus and
+// menu entries are QMenu or QAction objects of their own names ("MenuFile",
+// "MenuLoadIni", ..., "MenuLang", "MenuAbout"); the daily-reset timer is "Timer3".
+#pragma once
+
+#include "DailyReset.h"
+#include "Module_Lang.h"
+#include "NoticeIcon.h"
+#include "vbini.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace platform {
+class SerialPort;
+class UdpNetwork;
+} // namespace platform
+
+namespace modsetup {
+
+class ClickLabel;
+class LanExchange;
+class SerialExchange;
+class frmAbout;
+struct ParameterArea;
+enum class LogMode;
+
+// The program's version numbers major.minor.revision, shown in the caption and the About box.
+inline constexpr char ProgramVersion[] = "4.2.2";
+// Key of [TCPIP] with the maker's address that F1 in the log opens.
+inline constexpr char WebsiteKey[] = "website";
+inline constexpr char DefaultWebsite[] = "http://www.example.com/";
+
+// loadlang at the program's start: without lang.txt in langDir the user is told so and
+// nullopt is returned (the program then ends).
+std::optional<LangTable> loadlangAtStart(const QString& langDir);
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Services {
+        platform::UdpNetwork& network;
+        platform::SerialPort& serialPort;
+        // The program's directory: setting.ini, log.txt, logo.jpg.
+        QString programDir;
+        // lang.txt as loadlang read it.
+        LangTable lang;
+        // nullptr: the desktop's notification area.
+        std::unique_ptr<NoticeIcon> noticeIcon;
+        // nullptr: the system clock. Read by the daily reset check.
+        std::function<QDateTime()> clock;
+        // The About box's picture; empty: logo.jpg in programDir.
+        QString logoFile;
+        // Replaces the comdevice setting (the demo's pseudo-terminal); empty: the setting.
+        QString comDevice;
+    };
+
+    explicit Form1(Services services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The operation log: Replace sets its whole text; Append adds CR LF and the text.
+    void addlog(const QString& text, LogMode mode);
+
+    // The daily reset check that Timer3 runs every second.
+    void Timer3_Timer();
+
+    const LangTable& lang() const { return m_lang; }
+    bool inTray() const { return m_inTray; }
+    LanExchange& lanExchange() { return *m_lan; }
+    SerialExchange& serialExchange() { return *m_serial; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildMenus();
+    QGroupBox* addGroup(const char* name, const QString& title, const QRect& twipsRect);
+    void buildHelpStrip();
+    void buildParameterArea();
+    void buildBasicOperations();
+    void buildSerialOperations();
+    void buildLanOperations();
+    void buildLog();
+    void buildExtendedFunctions();
+    QLineEdit* addTextset(int index, const QString& designText);
+    ClickLabel* addHelpLabel(int index, QWidget* parent);
+    QLabel* addCaptionLabel(int index, const QString& designText, QWidget* buddy, QWidget* parent);
+    QPushButton* addButton(const char* name, const QString& designText, QWidget* parent);
+    QCheckBox* addFlag(int index, const QString& designText, const QString& tip, QWidget* parent);
+
+    void connectControls();
+    void connectLan();
+    void connectSerial();
+
+    void startUp(const LoadedSettings& settings);
+    void applylang();
+    void applySettings(const LoadedSettings& settings);
+    SavedSettings currentSettings() const;
+    void saveSettings();
+
+    ParameterArea parameterArea() const;
+    void showParameterArea(const ParameterArea& area);
+    void showRecord(const QByteArray& frame, bool verify);
+
+    void loadDefaults();
+    void saveParameters();
+    void onListClicked();
+    void onListDoubleClicked();
+    void onWorkModeChanged(int index);
+    void onTextIdChanged(const QString& text);
+    void onTextsetChanged(int index, const QString& text);
+    void showHelpLabelTip(int index);
+    void openWebsite();
+    void openMakerAddress();
+    void switchLanguage();
+    void showAbout();
+    void startResetAll();
+    void showPortInUse(const QString& text);
+    void hideToTray();
+    void restoreFromTray();
+
+    QString getlang(const char* key) const;
+
+    LangTable m_lang;
+    QString m_programDir;
+    QString m_logoFile;
+    SettingFile m_settingFile;
+    QString m_makerAddress;
+    std::unique_ptr<NoticeIcon> m_noticeIcon;
+    std::function<QDateTime()> m_clock;
+    std::unique_ptr<LanExchange> m_lan;
+    std::unique_ptr<SerialExchange> m_serial;
+    DailyResetCheck m_dailyReset;
+    QTimer m_timer3;
+    frmAbout* m_about = nullptr;
+    bool m_inTray = false;
+    bool m_portInUseShown = false;
+
+    QList<QLineEdit*> Textsets;
+    QList<QLabel*> Label1;
+    QList<ClickLabel*> Label2;
+    QList<QCheckBox*> Check_flag;
+    QComboBox* Combo_workmod = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QComboBox* Combo2 = nullptr;
+    QComboBox* Combo3 = nullptr;
+    QPushButton* Command_default = nullptr;
+    QPushButton* Command_saveset = nullptr;
+    QPushButton* Command_read = nullptr;
+    QPushButton* Command_set = nullptr;
+    QPushButton* Command_search = nullptr;
+    QPushButton* Command_netset = nullptr;
+    QPushButton* Command_reset = nullptr;
+    QPushButton* Command_rv = nullptr;
+    QListWidget* List1 = nullptr;
+    QCheckBox* Check_autoread = nullptr;
+    QPlainTextEdit* Text_log = nullptr;
+    QPlainTextEdit* Textmac = nullptr;
+    QLineEdit* Text_resettime = nullptr;
+    QLineEdit* Text_id = nullptr;
+    QLabel* Label_ver = nullptr;
+    ClickLabel* Label3 = nullptr;
+    ClickLabel* gourl = nullptr;
+};
+
+} // namespace modsetup
