@@ -65,14 +65,26 @@ QList<ModuleSettings> DemoLan::demoModules() {
     return {threePort, twoPort, oldFirmware, ownLogin};
 }
 
+namespace {
+
+template <typename Starter> void startOrThrow(Starter start) {
+    QString error;
+    if (!start(&error))
+        throw std::runtime_error(error.toStdString());
+}
+
+} // namespace
+
 DemoLan::DemoLan(quint16 searchPort) : pc(&virtualLan.addHost(PcAddress)) {
     for (const ModuleSettings& settings : demoModules()) {
-        auto simulator =
-            std::make_unique<ModuleSimulator>(addHost(settings.address), settings, searchPort);
-        QString error;
-        if (!simulator->start(&error))
-            throw std::runtime_error(error.toStdString());
-        simulators.push_back(std::move(simulator));
+        platform::UdpNetwork& host = addHost(settings.address);
+        auto& simulator =
+            simulators.emplace_back(std::make_unique<ModuleSimulator>(host, settings, searchPort));
+        startOrThrow([&](QString* error) { return simulator->start(error); });
+        auto& bootLoader =
+            bootLoaders.emplace_back(std::make_unique<BootLoaderSimulator>(host, settings.mac));
+        bootLoader->setDeciphers(settings.upgradeBytes == std::array<quint8, 2>{});
+        startOrThrow([&](QString* error) { return bootLoader->listen(error); });
     }
 }
 
@@ -80,10 +92,6 @@ DemoLan::~DemoLan() = default;
 
 platform::UdpNetwork& DemoLan::addHost(const QHostAddress& address) {
     return virtualLan.addHost(address);
-}
-
-void DemoLan::adopt(std::unique_ptr<QObject> simulator) {
-    adopted.push_back(std::move(simulator));
 }
 
 } // namespace sim

@@ -3,6 +3,7 @@
 // demo modules, used by the widget tests and by `devcfg --demo`.
 #pragma once
 
+#include "BootLoaderSimulator.h"
 #include "SimulatedModule.h"
 #include "UdpSocket.h"
 #include "VirtualLan.h"
@@ -52,31 +53,32 @@ private:
 //   192.168.0.8    "QRV-NETSER-K2X", two ports, firmware 2002
 //   192.168.0.9    "QRV-OLD-2001", three ports, firmware 2001 (refused on selection)
 //   192.168.0.10   "QRV-OWN-LOGIN", three ports, login tech / 54321
-// Other simulators (the boot loader of the firmware upgrade) join with addHost() on a
-// free address and hand themselves to adopt(), so they live as long as the LAN.
+// Each module's host also runs its boot loader (same MAC), which a firmware upgrade
+// wakes; it deciphers the image unless the module's search reply says the cipher is off.
 class DemoLan {
 public:
     static const QHostAddress PcAddress;
     static QList<ModuleSettings> demoModules();
 
-    // Every demo module bound on its host and answering; fails only if a module cannot
-    // bind, which cannot happen on a fresh LAN.
+    // Every demo module and boot loader bound on its host and answering. Throws
+    // std::runtime_error if one cannot bind, which cannot happen on a fresh LAN.
     explicit DemoLan(quint16 searchPort = devcfg::DefaultSearchPort);
     ~DemoLan();
 
     platform::VirtualLan& lan() { return virtualLan; }
     platform::UdpNetwork& pcNetwork() { return *pc; }
-    ModuleSimulator& module(int index) { return *simulators.at(index); }
     int moduleCount() const { return static_cast<int>(simulators.size()); }
+    ModuleSimulator& module(int index) { return *simulators.at(index); }
+    BootLoaderSimulator& bootLoader(int index) { return *bootLoaders.at(index); }
 
+    // A further host, e.g. a second PC or a stray sender in a test.
     platform::UdpNetwork& addHost(const QHostAddress& address);
-    void adopt(std::unique_ptr<QObject> simulator);
 
 private:
     platform::VirtualLan virtualLan;
     platform::UdpNetwork* pc;
     std::vector<std::unique_ptr<ModuleSimulator>> simulators;
-    std::vector<std::unique_ptr<QObject>> adopted;
+    std::vector<std::unique_ptr<BootLoaderSimulator>> bootLoaders;
 };
 
 } // namespace sim

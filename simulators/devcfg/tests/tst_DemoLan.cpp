@@ -42,6 +42,7 @@ private slots:
     void searchFindsEveryDemoModule();
     void readReachesOnlyTheAddressedModule_data();
     void readReachesOnlyTheAddressedModule();
+    void wakeUpReachesOnlyThatModulesBootLoader();
 };
 
 void TestDemoLan::searchFindsEveryDemoModule() {
@@ -93,6 +94,20 @@ void TestDemoLan::readReachesOnlyTheAddressedModule() {
     QCOMPARE(pc.replies().size(), 1);
     QCOMPARE(pc.replies().first().data, reply);
     QCOMPARE(pc.replies().first().sender, target.address);
+}
+
+void TestDemoLan::wakeUpReachesOnlyThatModulesBootLoader() {
+    sim::DemoLan demo;
+    QList<std::shared_ptr<QSignalSpy>> woken;
+    for (int i = 0; i < demo.moduleCount(); ++i)
+        woken.append(
+            std::make_shared<QSignalSpy>(&demo.bootLoader(i), &sim::BootLoaderSimulator::woken));
+    const auto pc = demo.pcNetwork().createSocket();
+    QVERIFY(pc->send(devcfg::BuildWakeUp(demo.module(2).module().settings().mac),
+                     QHostAddress(QHostAddress::Broadcast), devcfg::WakeUpPort));
+    QTRY_COMPARE(woken[2]->size(), 1);
+    for (int i = 0; i < demo.moduleCount(); ++i)
+        QCOMPARE(woken[i]->size(), i == 2 ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestDemoLan)
