@@ -1,0 +1,266 @@
+// The upgrade dialog driven by its controls' objectNames, on the virtual LAN with the
+// simulated boot loader.
+#include "UpgradeLanFixture.h"
+#include "frmUpgrade.h"
+
+#include <FakeDesktop.h>
+#include <untLang.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace devcfg;
+using namespace upgradetest;
+
+namespace {
+
+constexpr int Patience = 5000;
+
+// A main window's list as the dialog reads it.
+struct FakeList {
+    QString selectedIP;
+    QString selectedMAC;
+    std::optional<QByteArray> selectedRecord;
+    QList<QByteArray> records;
+
+    UpgradeSelection selection() {
+        return {[this] { return selectedIP; }, [this] { return selectedMAC; },
+                [this] { return selectedRecord; }, [this] { return records; }};
+    }
+};
+
+struct Dialog {
+    Dialog(UpgradeLan& lan, FakeList& list) : form(lan.pc, list.selection()) { form.show(); }
+    template <typename T> T* control(const char* name) {
+        T* found = form.findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString info() { return control<QLabel>("lbl_Info")->text(); }
+    void fill(const QString& ip, const QString& mac, const QString& file) {
+        control<QLineEdit>("edt_IP")->setText(ip);
+        control<QLineEdit>("edt_MAC")->setText(mac);
+        control<QLineEdit>("edt_BinFileName")->setText(file);
+    }
+    void program() { QTest::mouseClick(control<QPushButton>("btn_Program"), Qt::LeftButton); }
+    bool buttonsEnabled() {
+        return control<QPushButton>("btn_Program")->isEnabled() &&
+               control<QPushButton>("btn_Exit")->isEnabled();
+    }
+
+    Tfrm_Upgrade form;
+};
+
+} // namespace
+
+class TestFrmUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetIsChinese(false); }
+    void controlsCarryTheirNames();
+    void browseFillsFileName();
+    void takeSelectionCopiesChosenModule();
+    void emptyTargetIsRefused();
+    void otherSegmentShowsMessageBox();
+    void upgradeRunsToSuccess();
+    void cannotCloseWhileRunning();
+    void progressTextAndBar();
+    void cipherFollowsTargetModuleRecord();
+    void portInUseShowsFailure();
+    void exitClosesSockets();
+};
+
+void TestFrmUpgrade::controlsCarryTheirNames() {
+    UpgradeLan lan;
+    FakeList list;
+    Dialog dialog(lan, list);
+    QCOMPARE(dialog.form.objectName(), QStringLiteral("frm_Upgrade"));
+    for (const char* name :
+         {"grp1", "lbl_IP", "edt_IP", "lbl_MAC", "edt_MAC", "grp2", "edt_BinFileName", "btn_Browse",
+          "btn_Program", "btn_Exit", "lbl_Info", "pb1", "bvl1"})
+        QVERIFY2(dialog.form.findChild<QWidget*>(QString::fromLatin1(name)), name);
+    QVERIFY(dialog.form.findChild<QTimer*>(QStringLiteral("tmr_TmrOut")));
+    QVERIFY(dialog.form.findChild<UpgradeExchange*>(QStringLiteral("idpsrvr1")));
+    QCOMPARE(dialog.control<QLineEdit>("edt_IP")->maxLength(), 15);
+    QCOMPARE(dialog.control<QLineEdit>("edt_MAC")->maxLength(), 17);
+    QCOMPARE(dialog.control<QLabel>("lbl_IP")->buddy(), dialog.control<QLineEdit>("edt_IP"));
+    QCOMPARE(dialog.control<QLabel>("lbl_MAC")->buddy(), dialog.control<QLineEdit>("edt_MAC"));
+    QCOMPARE(dialog.control<QPushButton>("btn_Program")->text(), QStringLiteral("Program"));
+    QCOMPARE(dialog.form.windowTitle(), QStringLiteral("Firmware Upgrade"));
+}
+
+void TestFrmUpgrade::browseFillsFileName() {
+    UpgradeLan lan;
+    FakeList list;
+    Dialog dialog(lan, list);
+    platform::FakeDesktop desktop;
+    const QString path = lan.writeImage("x");
+    desktop.fileAnswers.enqueue(path);
+    desktop.fileAnswers.enqueue(std::nullopt);
+    auto* browse = dialog.control<QPushButton>("btn_Browse");
+
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QCOMPARE(dialog.control<QLineEdit>("edt_BinFileName")->text(), path);
+    QTest::mouseClick(browse, Qt::LeftButton); // cancelled: the name stays
+    QCOMPARE(dialog.control<QLineEdit>("edt_BinFileName")->text(), path);
+}
+
+void TestFrmUpgrade::takeSelectionCopiesChosenModule() {
+    UpgradeLan lan;
+    FakeList list;
+    Dialog dialog(lan, list);
+    dialog.fill(QStringLiteral("10.0.0.1"), QStringLiteral("11 22 33 44 55 66"), {});
+
+    dialog.form.TakeSelection(); // nothing chosen: the fields stay
+    QCOMPARE(dialog.control<QLineEdit>("edt_IP")->text(), QStringLiteral("10.0.0.1"));
+
+    list.selectedIP = ModuleIP;
+    list.selectedMAC = ModuleMacText;
+    dialog.form.TakeSelection();
+    QCOMPARE(dialog.control<QLineEdit>("edt_IP")->text(), ModuleIP);
+    QCOMPARE(dialog.control<QLineEdit>("edt_MAC")->text(), ModuleMacText);
+}
+
+void TestFrmUpgrade::emptyTargetIsRefused() {
+    UpgradeLan lan;
+    FakeList list;
+    Dialog dialog(lan, list);
+    dialog.fill(QString(), ModuleMacText, lan.writeImage("x"));
+    dialog.program();
+    QCOMPARE(dialog.info(), QStringLiteral(" Please Select Client first."));
+    dialog.fill(ModuleIP, ModuleMacText, QString());
+    dialog.program();
+    QCOMPARE(dialog.info(), QStringLiteral(" Please Select .bin file first."));
+    QVERIFY(dialog.buttonsEnabled());
+}
+
+void TestFrmUpgrade::otherSegmentShowsMessageBox() {
+    UpgradeLan lan;
+    FakeList list;
+    Dialog dialog(lan, list);
+    platform::FakeDesktop desktop;
+    dialog.fill(QStringLiteral("192.168.1.7"), ModuleMacText, lan.writeImage("x"));
+
+    dialog.program();
+
+    QCOMPARE(desktop.messages.size(), 1);
+    QCOMPARE(desktop.messages[0].text,
+             QStringLiteral("Please set the module and the computer on the same network "
+                            "segment, otherwise unable to upgrade."));
+    QCOMPARE(dialog.info(), QString());
+}
+
+void TestFrmUpgrade::upgradeRunsToSuccess() {
+    UpgradeLan lan;
+    lan.bootLoader.setDeciphers(false); // nothing chosen in the list: the image goes plain
+    QVERIFY(lan.bootLoader.listen());
+    FakeList list;
+    Dialog dialog(lan, list);
+    const QByteArray image = sampleImage(3000);
+    dialog.fill(ModuleIP, ModuleMacText, lan.writeImage(image));
+
+    dialog.program();
+
+    QCOMPARE(dialog.info(), QStringLiteral(" Searching device..."));
+    QVERIFY(!dialog.buttonsEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.info(),
+                              QStringLiteral(" Upgrade successful.please restore factory default."),
+                              Patience);
+    QCOMPARE(lan.bootLoader.receivedImage(), image);
+    QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 0);
+    QVERIFY(dialog.buttonsEnabled());
+}
+
+void TestFrmUpgrade::cannotCloseWhileRunning() {
+    UpgradeLan lan; // no boot loader: the dialog waits for it
+    FakeList list;
+    Dialog dialog(lan, list);
+    dialog.form.setTimings({100, 20});
+    dialog.fill(ModuleIP, ModuleMacText, lan.writeImage("x"));
+    dialog.program();
+
+    QVERIFY(!dialog.form.close());
+    QTest::keyClick(&dialog.form, Qt::Key_Escape);
+    QVERIFY(dialog.form.isVisible());
+
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.info(), QStringLiteral(" Upgrade time out!"), Patience);
+    QVERIFY(dialog.buttonsEnabled());
+    QVERIFY(dialog.form.close());
+}
+
+void TestFrmUpgrade::progressTextAndBar() {
+    UpgradeLan lan;
+    FakeList list;
+    Dialog dialog(lan, list);
+    auto data = lan.module.createSocket();
+    QVERIFY(data->bind(ModuleDataPort));
+    dialog.fill(ModuleIP, ModuleMacText, lan.writeImage(sampleImage(1024)));
+    dialog.program();
+
+    auto tftp = lan.module.createSocket();
+    tftp->send(sim::BootLoaderSimulator::BuildReadRequest(), QHostAddress(PcIP), TftpPort);
+
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.info(), QStringLiteral(" Upgrade progress...50%"), Patience);
+    QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 50);
+}
+
+void TestFrmUpgrade::cipherFollowsTargetModuleRecord() {
+    UpgradeLan lan;
+    lan.bootLoader.setDeciphers(false);
+    QVERIFY(lan.bootLoader.listen());
+    QByteArray otherModule = moduleSearchReply(false); // enciphers, chosen last
+    otherModule[14] = 0x60;
+    FakeList list{QStringLiteral("192.168.0.8"),
+                  QStringLiteral("00 1B 2C 3D 4E 60"),
+                  otherModule,
+                  {otherModule, moduleSearchReply(true)}};
+    Dialog dialog(lan, list);
+    const QByteArray image = sampleImage(1500);
+    dialog.fill(ModuleIP, ModuleMacText, lan.writeImage(image));
+
+    dialog.program();
+
+    QTRY_VERIFY_WITH_TIMEOUT(lan.bootLoader.isComplete(), Patience);
+    QCOMPARE(lan.bootLoader.receivedImage(), image);
+}
+
+void TestFrmUpgrade::portInUseShowsFailure() {
+    UpgradeLan lan;
+    auto holder = lan.pc.createSocket();
+    QVERIFY(holder->bind(BootServerPort));
+    FakeList list;
+    Dialog dialog(lan, list);
+    dialog.fill(ModuleIP, ModuleMacText, lan.writeImage("x"));
+
+    dialog.program();
+
+    QCOMPARE(dialog.info(), QStringLiteral(" Upgrade failed!"));
+    QVERIFY2(dialog.control<QLabel>("lbl_Info")->toolTip().contains(QLatin1String("67")),
+             qPrintable(dialog.control<QLabel>("lbl_Info")->toolTip()));
+    QVERIFY(dialog.buttonsEnabled());
+}
+
+void TestFrmUpgrade::exitClosesSockets() {
+    UpgradeLan lan;
+    QVERIFY(lan.bootLoader.listen());
+    FakeList list;
+    Dialog dialog(lan, list);
+    dialog.fill(ModuleIP, ModuleMacText, lan.writeImage("x"));
+    dialog.program();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.buttonsEnabled(), Patience); // succeeded, sockets open
+    auto probe = lan.pc.createSocket();
+    QVERIFY(!probe->bind(TftpPort));
+
+    QTest::mouseClick(dialog.control<QPushButton>("btn_Exit"), Qt::LeftButton);
+
+    QVERIFY(!dialog.form.isVisible());
+    QVERIFY(probe->bind(TftpPort));
+}
+
+QTEST_MAIN(TestFrmUpgrade)
+#include "tst_frmUpgrade.moc"
