@@ -3,6 +3,10 @@
 // last row is set against a bare receive loop on the same datagrams in the same run
 // (target: at most 5 times). The platform socket alone is timed too, to tell the UDP
 // layer's share from the window's.
+//
+// Two rounds: "arriving", where the receiver works while the sender still sends (the
+// loop then mostly waits for the sender), and "queued", where all replies wait in the
+// socket's buffer first, so the times are the receivers' own work.
 #include "ModuleSimulator.h"
 #include "frmMain.h"
 
@@ -10,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -88,7 +93,7 @@ struct Figures {
 };
 
 // recv() in a loop on a plain socket with the same receive buffer.
-Figures bareReceiveLoop(const QList<QByteArray>& replies) {
+Figures bareReceiveLoop(const QList<QByteArray>& replies, bool queued) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &ReceiveBufferBytes,
                      sizeof ReceiveBufferBytes) != 0)
@@ -103,6 +108,8 @@ Figures bareReceiveLoop(const QList<QByteArray>& replies) {
     Figures figures;
     QElapsedTimer sinceFirst;
     Sender sender(replies, ntohs(address.sin_port));
+    if (queued)
+        sender.elapsedNs();
     char buffer[2048];
     while (figures.received < ReplyCount && ::recv(fd, buffer, sizeof buffer, 0) >= 0) {
         if (figures.received++ == 0)
@@ -134,7 +141,8 @@ void runUntil(const std::function<bool()>& done, const int& progress) {
 }
 
 // The platform's real socket on its own, delivering to a handler that only counts.
-Figures platformSocketAlone(platform::UdpNetwork& network, const QList<QByteArray>& replies) {
+Figures platformSocketAlone(platform::UdpNetwork& network, const QList<QByteArray>& replies,
+                            bool queued) {
     const auto socket = network.createSocket();
     QString error;
     if (!socket->bind(0, &error)) {
@@ -149,15 +157,18 @@ Figures platformSocketAlone(platform::UdpNetwork& network, const QList<QByteArra
         figures.firstToLastNs = sinceFirst.nsecsElapsed();
     });
     Sender sender(replies, socket->localPort());
+    if (queued)
+        sender.elapsedNs();
     runUntil([&] { return figures.received == ReplyCount; }, figures.received);
     figures.sendNs = sender.elapsedNs();
     return figures;
 }
 
 // Rows of the window's search list, timed as they are inserted.
-Figures mainWindow(platform::UdpNetwork& network, const QList<QByteArray>& replies,
+Figures mainWindow(platform::UdpNetwork& network, const QList<QByteArray>& replies, bool queued,
                    int* listedRecords) {
-    devcfg::Tfrm_Main window(network);
+    const QTemporaryDir programDir; // program.ini and lang.txt stay out of the build tree
+    devcfg::Tfrm_Main window(network, programDir.path());
     window.show();
     auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("lv1"));
     if (!list) {
@@ -176,6 +187,8 @@ Figures mainWindow(platform::UdpNetwork& network, const QList<QByteArray>& repli
                          figures.firstToLastNs = sinceFirst.nsecsElapsed();
                      });
     Sender sender(replies, devcfg::DefaultSearchPort);
+    if (queued)
+        sender.elapsedNs();
     runUntil([&] { return figures.received == ReplyCount; }, figures.received);
     figures.sendNs = sender.elapsedNs();
     *listedRecords = window.DeviceRecords().count();
@@ -184,10 +197,30 @@ Figures mainWindow(platform::UdpNetwork& network, const QList<QByteArray>& repli
 
 void print(const char* name, const Figures& figures) {
     std::printf(
-        "%-26s %6d of %d received, first to last %9.3f ms (%.2f us each), sender %8.3f ms\n", name,
-        figures.received, ReplyCount, figures.firstToLastNs / 1e6,
+        "  %-24s %6d of %d received, first to last %9.3f ms (%.2f us each), sender %8.3f ms\n",
+        name, figures.received, ReplyCount, figures.firstToLastNs / 1e6,
         figures.received ? figures.firstToLastNs / 1e3 / figures.received : 0.0,
         figures.sendNs / 1e6);
+}
+
+// One round; true when nothing was lost and the window stayed within 5 times the bare loop.
+bool round(platform::UdpNetwork& network, const QList<QByteArray>& replies, bool queued) {
+    std::printf("%s:\n", queued ? "queued (all replies in the buffer first)"
+                                : "arriving (receivers run while sending)");
+    const Figures bare = bareReceiveLoop(replies, queued);
+    const Figures alone = platformSocketAlone(network, replies, queued);
+    int listed = 0;
+    const Figures window = mainWindow(network, replies, queued, &listed);
+    print("bare receive loop", bare);
+    print("platform socket alone", alone);
+    print("devcfg main window rows", window);
+    const double ratio =
+        bare.firstToLastNs ? double(window.firstToLastNs) / double(bare.firstToLastNs) : 0.0;
+    const bool complete =
+        bare.received == ReplyCount && window.received == ReplyCount && listed == ReplyCount;
+    std::printf("  DeviceRecords %d; ratio window / bare loop %.2f (target <= 5.00); %s\n\n",
+                listed, ratio, complete ? "none lost" : "REPLIES LOST");
+    return complete && ratio <= 5.0;
 }
 
 } // namespace
@@ -198,21 +231,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QList<QByteArray> replies = makeReplies();
     const auto network = platform::createRealUdpNetwork();
-
-    const Figures bare = bareReceiveLoop(replies);
-    const Figures alone = platformSocketAlone(*network, replies);
-    int listed = 0;
-    const Figures window = mainWindow(*network, replies, &listed);
-
-    print("bare receive loop", bare);
-    print("platform socket alone", alone);
-    print("devcfg main window rows", window);
-    std::printf("DeviceRecords: %d\n", listed);
-    const double ratio =
-        bare.firstToLastNs ? double(window.firstToLastNs) / double(bare.firstToLastNs) : 0.0;
-    const bool complete =
-        bare.received == ReplyCount && window.received == ReplyCount && listed == ReplyCount;
-    std::printf("ratio window / bare loop: %.2f (target <= 5.00), %s\n", ratio,
-                complete ? "none lost" : "REPLIES LOST");
-    return complete && ratio <= 5.0 ? 0 : 1;
+    const bool arriving = round(*network, replies, false);
+    const bool queued = round(*network, replies, true);
+    return arriving && queued ? 0 : 1;
 }
