@@ -1,5 +1,6 @@
 // The captions of the four forms, on small stand-in forms that name their controls as the
 // real ones do: first application, the language command twice, the status panels.
+#include "CaptionSnapshot.h"
 #include "QRVLang.h"
 #include "untLang.h"
 
@@ -20,15 +21,12 @@
 #include <QVBoxLayout>
 
 using namespace devcfg;
+using namespace langtest;
 
 namespace {
 
 constexpr char Unset[] = "?";
 const QString Version = QStringLiteral("1.4.2.0");
-
-QLabel* StatusPanel(QWidget* form, int panel) {
-    return form->findChild<QLabel*>(StatusPanelName(panel));
-}
 
 template <typename Control> Control* Add(QWidget* parent, const QString& name) {
     auto* control = new Control(parent);
@@ -59,10 +57,10 @@ std::unique_ptr<QMainWindow> MainFixture() {
     form->setObjectName("frm_Main");
     auto* device = form->menuBar()->addMenu(Unset);
     device->setObjectName("mniN1");
-    for (const char* name : {"mniN3", "mniN4", "mniN7"})
+    for (const QString& name : DeviceMenuEntries.mid(0, 3))
         AddAction(device, name);
     device->addSeparator()->setObjectName("mniN5");
-    AddAction(device, "mniN6");
+    AddAction(device, DeviceMenuEntries.last());
     AddAction(form->menuBar(), "mniEnglish1");
     AddAction(form->menuBar(), "mniN2");
 
@@ -72,13 +70,9 @@ std::unique_ptr<QMainWindow> MainFixture() {
     Add<QGroupBox>(central, "grp_BaseSave");
     auto* list = Add<QTreeWidget>(central, "lv1");
     list->setHeaderLabels({Unset, Unset, Unset, Unset});
-    for (const char* name :
-         {"btn_Search", "btn_Open", "btn_Read", "btn_ReadTemp", "btn_Reset", "btn_SaveConfig",
-          "btn_Default", "btn_BaseSave", "btn_SaveCOM0", "btn_SaveCOM1", "btn_SaveCOM2"})
+    for (const QString& name : MainButtons)
         Add<QPushButton>(central, name);
-    for (const char* name : {"lbl_LocationURLPort", "lbl_HTTPServerPort", "lbl_Id", "lbl_IdType",
-                             "lbl_username", "lbl_password", "lbl_ModName", "lbl_UserMAC",
-                             "lbl_AddrType", "lbl_StaticIP", "lbl_GatewayIP", "lbl_SubnetMask"})
+    for (const QString& name : BaseLabels)
         Add<QLabel>(central, name);
     AddCombo(central, "cbb_AddrType", 2, 1);
 
@@ -89,19 +83,16 @@ std::unique_ptr<QMainWindow> MainFixture() {
         auto* page = new QWidget;
         page->setObjectName("ts" + QString::number(port + 1));
         pages->addTab(page, Unset);
-        for (const char* name :
-             {"lbl_BaudRate", "lbl_PDS", "lbl_FlowControl", "lbl_LocalPort", "lbl_RemotePort",
-              "lbl_WorkMode", "lbl_TCPSvrCount", "lbl_TCPSvrCount_Info", "lbl_TCPStyle",
-              "lbl_ModbusTCP", "lbl_RemoteIP", "lbl_TimeOut", "lbl_UARTTime", "lbl_UARTLength",
-              "lbl_TimeOut_Info", "lbl_UARTTime_Info", "lbl_UARTLength_Info"})
+        for (const QString& name : PortLabels)
             Add<QLabel>(page, name + digit);
         AddCombo(page, "cbb_TCPStyle" + digit, 3, selections[port]);
         Add<QCheckBox>(page, "chk_RFC2217" + digit);
     }
-    for (int panel = 0; panel < 3; ++panel)
-        form->statusBar()->addWidget(Add<QLabel>(form.get(), StatusPanelName(panel)));
-    for (int panel = 0; panel < 3; ++panel)
-        StatusPanel(form.get(), panel)->clear();
+    for (int panel = 0; panel < 3; ++panel) {
+        auto* label = Add<QLabel>(form.get(), StatusPanelName(panel));
+        label->clear();
+        form->statusBar()->addWidget(label);
+    }
     return form;
 }
 
@@ -137,52 +128,6 @@ std::unique_ptr<QWidget> UpgradeFixture() {
     return form;
 }
 
-QString CaptionOf(QObject* control) {
-    if (auto* label = qobject_cast<QLabel*>(control))
-        return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(control))
-        return button->text();
-    if (auto* group = qobject_cast<QGroupBox*>(control))
-        return group->title();
-    if (auto* menu = qobject_cast<QMenu*>(control))
-        return menu->title();
-    if (auto* action = qobject_cast<QAction*>(control))
-        return action->text();
-    if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        QStringList items;
-        for (int i = 0; i < combo->count(); ++i)
-            items << combo->itemText(i);
-        return items.join('/') + " @" + QString::number(combo->currentIndex());
-    }
-    if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
-        QStringList titles;
-        for (int i = 0; i < tabs->count(); ++i)
-            titles << tabs->tabText(i);
-        return titles.join('/');
-    }
-    if (auto* tree = qobject_cast<QTreeWidget*>(control)) {
-        QStringList titles;
-        for (int i = 0; i < tree->columnCount(); ++i)
-            titles << tree->headerItem()->text(i);
-        return titles.join('/');
-    }
-    return QString();
-}
-
-// Every caption, item list, selection and title a form shows, by control name.
-QMap<QString, QString> Captions(QWidget* form) {
-    QMap<QString, QString> captions{{form->objectName(), form->windowTitle()}};
-    for (QObject* control : form->findChildren<QObject*>()) {
-        if (!control->objectName().isEmpty() && !control->objectName().startsWith("qt_"))
-            captions[control->objectName()] = CaptionOf(control);
-    }
-    return captions;
-}
-
-QString Caption(QWidget* form, const QString& name) {
-    return Captions(form).value(name);
-}
-
 } // namespace
 
 class TestLangForms : public QObject {
@@ -216,6 +161,8 @@ void TestLangForms::captionsEveryControl() {
     const auto form = MainFixture();
     ApplyMainTexts(form.get(), Version, 1901);
     const auto captions = Captions(form.get());
+    for (const QString& name : MainCaptionedControls())
+        QVERIFY2(captions.contains(name), qPrintable(name));
     for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
         if (it.key() == "mniN5")
             continue;
