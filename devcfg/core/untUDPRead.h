@@ -50,7 +50,7 @@ public:
     bool add(const SearchRow& row);
     void clear();
     int count() const { return static_cast<int>(records.size()); }
-    // nullptr outside 0..count-1.
+    // nullptr outside 0..count-1; valid until the next add or clear.
     const QByteArray* record(int index) const;
 
 private:

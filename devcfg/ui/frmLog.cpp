@@ -1,0 +1,103 @@
+#include "frmLog.h"
+
+#include "untIni.h"
+#include "untLang.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace devcfg {
+namespace {
+
+constexpr int LoginTypingLimit = 5;
+constexpr int BannerHeight = 89;
+constexpr int IconSize = 24;
+
+QLineEdit* addLoginEdit(QWidget* banner, QGridLayout* grid, int row, const char* name,
+                        QStyle::StandardPixmap icon, const QString& accessibleKey) {
+    auto* picture = new QLabel(banner);
+    picture->setPixmap(banner->style()->standardIcon(icon).pixmap(IconSize, IconSize));
+    auto* edit = new QLineEdit(banner);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(LoginTypingLimit);
+    edit->setToolTip(QStringLiteral("输入位数不能超过6字节"));
+    edit->setAccessibleName(GetLangText(accessibleKey));
+    picture->setBuddy(edit);
+    grid->addWidget(picture, row, 0);
+    grid->addWidget(edit, row, 1);
+    return edit;
+}
+
+} // namespace
+
+Tfrm_Log::Tfrm_Log(ToolSettings& settings, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      settings(settings) {
+    setObjectName(QStringLiteral("frm_Log"));
+    setFixedSize(322, 145);
+
+    auto* banner = new QWidget(this);
+    banner->setObjectName(QStringLiteral("pnl_Banner"));
+    banner->setFixedHeight(BannerHeight);
+    banner->setAutoFillBackground(true);
+    QPalette white = banner->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    banner->setPalette(white);
+    auto* grid = new QGridLayout(banner);
+    grid->setContentsMargins(40, 8, 40, 8);
+    edt_UsrName = addLoginEdit(banner, grid, 0, "edt_UsrName", QStyle::SP_DirHomeIcon,
+                               QStringLiteral("lang_Lbl_UserName"));
+    edt_Paswd = addLoginEdit(banner, grid, 1, "edt_Paswd", QStyle::SP_DialogApplyButton,
+                             QStringLiteral("lang_Lbl_Password"));
+    edt_Paswd->setEchoMode(QLineEdit::Password);
+
+    btn_OK = new QPushButton(this);
+    btn_OK->setObjectName(QStringLiteral("btn_OK"));
+    btn_OK->setDefault(true);
+    btn_Cancel = new QPushButton(this);
+    btn_Cancel->setObjectName(QStringLiteral("btn_Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btn_OK);
+    buttons->addWidget(btn_Cancel);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->addWidget(banner);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    connect(btn_OK, &QPushButton::clicked, this, &Tfrm_Log::btn_OKClick);
+    connect(btn_Cancel, &QPushButton::clicked, this, &Tfrm_Log::btn_CancelClick);
+
+    LoadLoginFields(settings, this);
+    ApplyLogTexts(this);
+}
+
+void Tfrm_Log::ShowWithCaption(const QString& caption, bool modal) {
+    setWindowTitle(caption);
+    if (!isVisible()) {
+        setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void Tfrm_Log::btn_OKClick() {
+    settings.UserName = edt_UsrName->text();
+    settings.Password = edt_Paswd->text();
+    accept();
+}
+
+void Tfrm_Log::btn_CancelClick() {
+    reject();
+}
+
+} // namespace devcfg

@@ -1,0 +1,822 @@
+#include "frmMain.h"
+
+#include "Desktop.h"
+#include "QRVVersion.h"
+#include "frmLog.h"
+#include "untLang.h"
+#include "untPublic.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace devcfg {
+namespace {
+
+constexpr int OvertimeMs = 3000;
+constexpr int SelectableVersion = 2002;
+const QColor Silver(0xC0, 0xC0, 0xC0);
+
+QString Text(const char* key) {
+    return GetLangText(QString::fromLatin1(key));
+}
+
+QString Name(const char* name, int port) {
+    return QString::fromLatin1(name) + QString::number(port);
+}
+
+QLineEdit* NewEdit(QWidget* parent, const QString& name, int maxLength) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QComboBox* NewCombo(QWidget* parent, const QString& name, const QStringList& items) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    return combo;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, QWidget* buddy = nullptr) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+// The label of a disabled control is drawn in silver.
+void ShadeLabel(QLabel* label, bool enabled) {
+    QPalette palette = QApplication::palette(label);
+    if (!enabled)
+        palette.setColor(QPalette::WindowText, Silver);
+    label->setPalette(palette);
+}
+
+QByteArray ImageBytes(const ConfigImage& image, int offset, int count) {
+    return QByteArray(reinterpret_cast<const char*>(image.data()) + offset, count);
+}
+
+QHBoxLayout* Centred(QWidget* widget) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(widget);
+    row->addStretch();
+    return row;
+}
+
+} // namespace
+
+Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      network(network) {
+    setObjectName(QStringLiteral("frm_Main"));
+    CreateControls();
+
+    InitLanguage(programDir);
+    settings.IsChinese = IsChinese();
+    LoadSettings(
+        settings, programDir, this,
+        {[this] { UpdateAddrTypeFields(); }, [this](int port) { UpdatePortFields(port); }});
+    SetIsChinese(settings.IsChinese);
+    ApplyMainTexts(this, GetVersionText(), settings.SearchPort);
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+    SetupUdpServer();
+}
+
+Tfrm_Main::~Tfrm_Main() = default;
+
+void Tfrm_Main::SetDialogs(QDialog* about, Tfrm_Log* log, QDialog* upgrade) {
+    frm_About = about;
+    frm_Log = log;
+    frm_Upgrade = upgrade;
+}
+
+// ---- Layout ----
+
+void Tfrm_Main::CreateControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("pnl_Client"));
+    client->setFixedSize(807, 586 - 19);
+    setCentralWidget(client);
+
+    grp_SearchList = CreateSearchGroup();
+    grp_SearchList->setParent(client);
+    grp_SearchList->setGeometry(7, 8, 416, 313);
+    grp_BaseSave = CreateBaseGroup();
+    grp_BaseSave->setParent(client);
+    grp_BaseSave->setGeometry(7, 324, 416, 238);
+    pgc1 = CreatePortPages();
+    pgc1->setParent(client);
+    pgc1->setGeometry(430, 12, 370, 550);
+
+    CreateMenu();
+    CreateStatusBar();
+
+    tmr_Overtmr = new QTimer(this);
+    tmr_Overtmr->setObjectName(QStringLiteral("tmr_Overtmr"));
+    tmr_Overtmr->setSingleShot(true);
+    tmr_Overtmr->setInterval(OvertimeMs);
+    connect(tmr_Overtmr, &QTimer::timeout, this, &Tfrm_Main::tmr_OvertmrTimer);
+
+    adjustSize();
+    setFixedSize(size());
+    if (const QScreen* shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+}
+
+QPushButton* Tfrm_Main::AddButton(QWidget* parent, const char* name, int tag) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    if (tag > 0)
+        button->setProperty("tag", tag);
+    return button;
+}
+
+QGroupBox* Tfrm_Main::CreateSearchGroup() {
+    auto* group = new QGroupBox;
+    group->setObjectName(QStringLiteral("grp_SearchList"));
+
+    lv1 = new QTreeWidget(group);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    lv1->setColumnCount(4);
+    lv1->setRootIsDecorated(false);
+    lv1->setItemsExpandable(false);
+    lv1->setUniformRowHeights(true);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->header()->setStretchLastSection(false);
+    int column = 0;
+    for (int width : {80, 120, 110, 54})
+        lv1->setColumnWidth(column++, width);
+    lv1->viewport()->installEventFilter(this);
+    lv1->installEventFilter(this);
+
+    btn_Search = AddButton(group, "btn_Search", 1);
+    btn_Open = AddButton(group, "btn_Open", 2);
+    btn_Read = AddButton(group, "btn_Read", 6);
+    btn_ReadTemp = AddButton(group, "btn_ReadTemp", 7);
+    btn_Reset = AddButton(group, "btn_Reset", 5);
+    btn_SaveConfig = AddButton(group, "btn_SaveConfig", 8);
+    btn_Default = AddButton(group, "btn_Default", 0);
+
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(lv1);
+    layout->addWidget(btn_Search);
+    auto* middle = new QHBoxLayout;
+    for (QPushButton* button : {btn_Open, btn_Read, btn_ReadTemp})
+        middle->addWidget(button);
+    layout->addLayout(middle);
+    auto* bottom = new QHBoxLayout;
+    for (QPushButton* button : {btn_Reset, btn_SaveConfig, btn_Default})
+        bottom->addWidget(button);
+    layout->addLayout(bottom);
+
+    connect(btn_Search, &QPushButton::clicked, this, &Tfrm_Main::btn_SearchClick);
+    connect(btn_Open, &QPushButton::clicked, this, &Tfrm_Main::btn_OpenClick);
+    for (QPushButton* button : {btn_Read, btn_ReadTemp, btn_Reset, btn_SaveConfig})
+        connect(button, &QPushButton::clicked, this, &Tfrm_Main::CommandButtonClick);
+    connect(btn_Default, &QPushButton::clicked, this, &Tfrm_Main::btn_DefaultClick);
+    return group;
+}
+
+QGroupBox* Tfrm_Main::CreateBaseGroup() {
+    auto* group = new QGroupBox;
+    group->setObjectName(QStringLiteral("grp_BaseSave"));
+    auto* grid = new QGridLayout(group);
+
+    const auto addRow = [&](int row, int column, const char* label, QWidget* field) {
+        QLabel* caption = NewLabel(group, QString::fromLatin1(label), field);
+        grid->addWidget(caption, row, column);
+        grid->addWidget(field, row, column + 1);
+        return caption;
+    };
+    edt_LocationURLPort = NewEdit(group, "edt_LocationURLPort", 5);
+    edt_HTTPServerPort = NewEdit(group, "edt_HTTPServerPort", 5);
+    edt_Id = NewEdit(group, "edt_Id", 5);
+    edt_IdType = NewEdit(group, "edt_IdType", 1);
+    edt_IdType->setToolTip(QStringLiteral("(0~3) 0: no use, 1: send id when connect, "
+                                          "2: send id when send data, 3: both"));
+    edt_username = NewEdit(group, "edt_username", 5);
+    edt_password = NewEdit(group, "edt_password", 5);
+    edt_password->setEchoMode(QLineEdit::Password);
+    addRow(0, 0, "lbl_LocationURLPort", edt_LocationURLPort);
+    addRow(1, 0, "lbl_HTTPServerPort", edt_HTTPServerPort);
+    addRow(2, 0, "lbl_Id", edt_Id);
+    addRow(3, 0, "lbl_IdType", edt_IdType);
+    addRow(4, 0, "lbl_username", edt_username);
+    addRow(5, 0, "lbl_password", edt_password);
+
+    edt_ModName = NewEdit(group, "edt_ModName", 16);
+    edt_UserMAC = NewEdit(group, "edt_UserMAC", 17);
+    cbb_AddrType =
+        NewCombo(group, "cbb_AddrType", {Text("lang_Cbb_DHCP"), Text("lang_Cbb_StaticIP")});
+    edt_StaticIP = NewEdit(group, "edt_StaticIP", 15);
+    edt_GatewayIP = NewEdit(group, "edt_GatewayIP", 15);
+    edt_SubnetMask = NewEdit(group, "edt_SubnetMask", 15);
+    addRow(0, 2, "lbl_ModName", edt_ModName);
+    const QString userMacTip = QStringLiteral("全F为使用设备默认MAC");
+    edt_UserMAC->setToolTip(userMacTip);
+    addRow(1, 2, "lbl_UserMAC", edt_UserMAC)->setToolTip(userMacTip);
+    addRow(2, 2, "lbl_AddrType", cbb_AddrType);
+    lbl_StaticIP = addRow(3, 2, "lbl_StaticIP", edt_StaticIP);
+    lbl_GatewayIP = addRow(4, 2, "lbl_GatewayIP", edt_GatewayIP);
+    lbl_SubnetMask = addRow(5, 2, "lbl_SubnetMask", edt_SubnetMask);
+
+    btn_BaseSave = AddButton(group, "btn_BaseSave", 1);
+    grid->addLayout(Centred(btn_BaseSave), 6, 0, 1, 4);
+
+    connect(btn_BaseSave, &QPushButton::clicked, this, &Tfrm_Main::CommandButtonClick);
+    connect(cbb_AddrType, &QComboBox::activated, this, &Tfrm_Main::cbb_AddrTypeChange);
+    return group;
+}
+
+QTabWidget* Tfrm_Main::CreatePortPages() {
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("pgc1"));
+    for (int port = 0; port < PortCount; ++port)
+        tabs->addTab(CreatePortPage(port), QString());
+    tabs->setCurrentIndex(0);
+    return tabs;
+}
+
+QWidget* Tfrm_Main::CreatePortPage(int port) {
+    PortPage& page = ports[port];
+    auto* ts = new QWidget;
+    page.ts = ts;
+    ts->setObjectName(Name("ts", port + 1));
+    auto* grid = new QGridLayout(ts);
+    int row = 0;
+    const auto addRow = [&](const char* label, QWidget* field, const char* unit = nullptr) {
+        QLabel* caption = NewLabel(ts, Name(label, port), field);
+        grid->addWidget(caption, row, 0);
+        if (unit) {
+            grid->addWidget(field, row, 1);
+            grid->addWidget(NewLabel(ts, Name(unit, port)), row, 2);
+        } else {
+            grid->addWidget(field, row, 1, 1, 2);
+        }
+        ++row;
+        return caption;
+    };
+
+    page.cbb_BaudRate = NewCombo(ts, Name("cbb_BaudRate", port), BaudRateItems(port));
+    addRow("lbl_BaudRate", page.cbb_BaudRate);
+
+    page.cbb_P = NewCombo(ts, Name("cbb_P", port), ParityItems());
+    page.cbb_D = NewCombo(ts, Name("cbb_D", port), DataBitsItems());
+    page.cbb_S = NewCombo(ts, Name("cbb_S", port), StopBitsItems());
+    page.cbb_D->setAccessibleName(QStringLiteral("Data bits"));
+    page.cbb_S->setAccessibleName(QStringLiteral("Stop bits"));
+    auto* lineSettings = new QWidget(ts);
+    auto* pds = new QHBoxLayout(lineSettings);
+    pds->setContentsMargins(0, 0, 0, 0);
+    for (QComboBox* combo : {page.cbb_P, page.cbb_D, page.cbb_S}) {
+        combo->setParent(lineSettings);
+        pds->addWidget(combo);
+    }
+    addRow("lbl_PDS", lineSettings)->setBuddy(page.cbb_P);
+
+    page.cbb_FlowControl = NewCombo(ts, Name("cbb_FlowControl", port), FlowControlItems());
+    addRow("lbl_FlowControl", page.cbb_FlowControl);
+    page.edt_LocalPort = NewEdit(ts, Name("edt_LocalPort", port), 5);
+    addRow("lbl_LocalPort", page.edt_LocalPort);
+    page.edt_RemotePort = NewEdit(ts, Name("edt_RemotePort", port), 5);
+    addRow("lbl_RemotePort", page.edt_RemotePort);
+    page.cbb_WorkMode = NewCombo(ts, Name("cbb_WorkMode", port), WorkModeItems());
+    page.cbb_WorkMode->setProperty("tag", port + 1);
+    addRow("lbl_WorkMode", page.cbb_WorkMode);
+    page.edt_TCPSvrCount = NewEdit(ts, Name("edt_TCPSvrCount", port), 1);
+    page.lbl_TCPSvrCount = addRow("lbl_TCPSvrCount", page.edt_TCPSvrCount, "lbl_TCPSvrCount_Info");
+    page.lbl_TCPSvrCount_Info = ts->findChild<QLabel*>(Name("lbl_TCPSvrCount_Info", port));
+    QStringList styles;
+    for (int i = 0; i < TcpStyleCount; ++i)
+        styles << QString();
+    page.cbb_TCPStyle = NewCombo(ts, Name("cbb_TCPStyle", port), styles);
+    page.lbl_TCPStyle = addRow("lbl_TCPStyle", page.cbb_TCPStyle);
+    page.cbb_ModbusTCP = NewCombo(ts, Name("cbb_ModbusTCP", port), ModbusItems());
+    page.lbl_ModbusTCP = addRow("lbl_ModbusTCP", page.cbb_ModbusTCP);
+    page.edt_RemoteIP = NewEdit(ts, Name("edt_RemoteIP", port), 30);
+    page.lbl_RemoteIP = addRow("lbl_RemoteIP", page.edt_RemoteIP);
+    page.edt_TimeOut = NewEdit(ts, Name("edt_TimeOut", port), 3);
+    addRow("lbl_TimeOut", page.edt_TimeOut, "lbl_TimeOut_Info");
+    page.edt_UARTTime = NewEdit(ts, Name("edt_UARTTime", port), 3);
+    addRow("lbl_UARTTime", page.edt_UARTTime, "lbl_UARTTime_Info");
+    page.edt_UARTLength = NewEdit(ts, Name("edt_UARTLength", port), 4);
+    addRow("lbl_UARTLength", page.edt_UARTLength, "lbl_UARTLength_Info");
+    for (QLineEdit* edit :
+         {page.edt_TCPSvrCount, page.edt_TimeOut, page.edt_UARTTime, page.edt_UARTLength})
+        edit->setMaximumWidth(60);
+
+    page.chk_RFC2217 = new QCheckBox(ts);
+    page.chk_RFC2217->setObjectName(Name("chk_RFC2217", port));
+    grid->addWidget(page.chk_RFC2217, row++, 0, 1, 3);
+    grid->setRowStretch(row++, 1);
+    page.btn_SaveCOM =
+        AddButton(ts, QStringLiteral("btn_SaveCOM%1").arg(port).toLatin1(), port + 2);
+    grid->addLayout(Centred(page.btn_SaveCOM), row, 0, 1, 3);
+
+    connect(page.cbb_WorkMode, &QComboBox::activated, this, &Tfrm_Main::cbb_WorkModeChange);
+    connect(page.btn_SaveCOM, &QPushButton::clicked, this, &Tfrm_Main::CommandButtonClick);
+    return ts;
+}
+
+void Tfrm_Main::CreateMenu() {
+    auto* mniN1 = menuBar()->addMenu(QString());
+    mniN1->setObjectName(QStringLiteral("mniN1"));
+    const auto addEntry = [&](const char* name, int tag) {
+        QAction* entry = mniN1->addAction(QString());
+        entry->setObjectName(QString::fromLatin1(name));
+        entry->setData(tag);
+        connect(entry, &QAction::triggered, this, &Tfrm_Main::DeviceMenuClick);
+    };
+    addEntry("mniN3", 1);
+    addEntry("mniN4", 2);
+    addEntry("mniN7", 3);
+    mniN1->addSeparator()->setObjectName(QStringLiteral("mniN5"));
+    addEntry("mniN6", 4);
+
+    QAction* mniEnglish1 = menuBar()->addAction(QString());
+    mniEnglish1->setObjectName(QStringLiteral("mniEnglish1"));
+    connect(mniEnglish1, &QAction::triggered, this, &Tfrm_Main::mniEnglish1Click);
+    QAction* mniN2 = menuBar()->addAction(QString());
+    mniN2->setObjectName(QStringLiteral("mniN2"));
+    connect(mniN2, &QAction::triggered, this, &Tfrm_Main::mniN2Click);
+}
+
+void Tfrm_Main::CreateStatusBar() {
+    const int widths[3] = {300, 200, 100};
+    for (int panel = 0; panel < 3; ++panel) {
+        auto* label = new QLabel(statusBar());
+        label->setObjectName(StatusPanelName(panel));
+        label->setFixedWidth(widths[panel]);
+        statusBar()->addWidget(label);
+        statusPanels[panel] = label;
+    }
+    statusBar()->setSizeGripEnabled(false);
+}
+
+// ---- Socket and sending ----
+
+void Tfrm_Main::SetupUdpServer() {
+    socket.reset();
+    socket = network.createSocket();
+    connect(
+        socket.get(), &platform::UdpSocket::received, this,
+        [this](const platform::Datagram& datagram) { ParseReply(datagram.data, datagram.sender); });
+    if (socket->bind(quint16(settings.SearchPort)))
+        SetStatus(2, SearchPortText());
+    else
+        SetStatus(2, QLatin1Char(' ') + QString::number(settings.SearchPort) +
+                         Text("lang_Hint_UDPPortInUse"));
+}
+
+bool Tfrm_Main::EnsureBound(QString* error) {
+    return socket->isBound() || socket->bind(quint16(settings.SearchPort), error);
+}
+
+void Tfrm_Main::SendSearch() {
+    QString error;
+    if (!EnsureBound(&error) ||
+        !socket->send(BuildSearchRequest(), QHostAddress(QString::fromLatin1(BroadcastIP)),
+                      quint16(settings.SearchPort), &error))
+        throw std::runtime_error(error.toStdString());
+}
+
+bool Tfrm_Main::SendCommand(quint8 code, const QByteArray& payload) {
+    const QByteArray request =
+        BuildCommand(selectedMAC, code, settings.UserName, settings.Password, payload);
+    if (request.isEmpty())
+        return false;
+    tmr_Overtmr->start(OvertimeMs);
+    return EnsureBound(nullptr) &&
+           socket->send(request, QHostAddress(QString::fromLatin1(BroadcastIP)),
+                        quint16(settings.SearchPort));
+}
+
+// ---- Replies ----
+
+void Tfrm_Main::ParseReply(const QByteArray& datagram, const QHostAddress& sender) {
+    if (network.isOwnAddress(sender))
+        return;
+    SetStatus(2, SearchPortText());
+    tmr_Overtmr->stop();
+    SetStatus(0, QString());
+    const Reply reply = ClassifyReply(datagram);
+    switch (reply.kind) {
+    case ReplyKind::Ignored:
+        break;
+    case ReplyKind::CheckError:
+        SetStatus(0, Text("lang_Hint_CheckErr") + CheckCodeText(reply.checkCode));
+        break;
+    case ReplyKind::Ack:
+        SetStatus(0, Text("lang_Hint_ACK"));
+        break;
+    case ReplyKind::OtherError:
+        SetStatus(0, Text("lang_Hint_OtherErr"));
+        break;
+    case ReplyKind::PasswordError:
+        SetStatus(0, Text("lang_Hint_PswdErr"));
+        if (frm_Log)
+            frm_Log->ShowWithCaption(Text("lang_Hint_PswdErr"), false);
+        break;
+    case ReplyKind::Search:
+        ShowSearchReply(reply.search);
+        break;
+    case ReplyKind::Config:
+        ShowConfigReply(datagram);
+        break;
+    case ReplyKind::Unknown:
+        SetStatus(0, Text("lang_Hint_ReceiveOther") + QStringLiteral(" Length:") +
+                         QString::number(reply.length));
+        break;
+    }
+}
+
+void Tfrm_Main::ShowSearchReply(const SearchRow& row) {
+    if (!deviceRecords.add(row))
+        return;
+    lv1->addTopLevelItem(
+        new QTreeWidgetItem(QStringList{row.ip, row.name, row.mac, QString::number(row.version)}));
+    SetStatus(1, Text("lang_Hint_DevNum") + QString::number(deviceRecords.count()));
+}
+
+void Tfrm_Main::ShowConfigReply(const QByteArray& reply) {
+    StoreConfigReply(configImage, reply);
+    const int portsInReply = reply.size() == ConfigImageSize ? 3 : 2;
+    pgc1->setTabVisible(pgc1->indexOf(ports[2].ts), portsInReply == 3);
+    ShowBaseRecord(DecodeBaseRecord(configImage.data()));
+    for (int port = 0; port < portsInReply; ++port) {
+        ShowPortRecord(port, DecodePortRecord(configImage.data() + PortRecordOffset(port)));
+        UpdatePortFields(port);
+    }
+    SetStatus(0, Text("lang_Hint_BeenRead"));
+}
+
+void Tfrm_Main::ShowBaseRecord(const BaseSettings& base) {
+    cbb_AddrType->setCurrentIndex(base.addrTypeIndex);
+    UpdateAddrTypeFields();
+    edt_LocationURLPort->setText(base.locationUrlPort);
+    edt_HTTPServerPort->setText(base.httpServerPort);
+    edt_StaticIP->setText(base.staticIP);
+    edt_GatewayIP->setText(base.gatewayIP);
+    edt_SubnetMask->setText(base.subnetMask);
+    edt_ModName->setText(base.modName);
+    edt_username->setText(base.userName);
+    edt_password->setText(base.password);
+    edt_Id->setText(base.id);
+    edt_IdType->setText(base.idType);
+    edt_UserMAC->setText(base.userMac);
+}
+
+void Tfrm_Main::ShowPortRecord(int port, const PortSettings& values) {
+    PortPage& page = ports[port];
+    page.cbb_BaudRate->setCurrentIndex(page.cbb_BaudRate->findText(values.baudRate));
+    page.cbb_D->setCurrentIndex(values.dataBitsIndex);
+    page.cbb_P->setCurrentIndex(values.parityIndex);
+    page.cbb_S->setCurrentIndex(values.stopBitsIndex);
+    if (values.flowControlIndex)
+        page.cbb_FlowControl->setCurrentIndex(*values.flowControlIndex);
+    page.edt_TimeOut->setText(values.timeOut);
+    page.edt_LocalPort->setText(values.localPort);
+    page.edt_RemotePort->setText(values.remotePort);
+    page.edt_RemoteIP->setText(values.remoteAddress);
+    page.cbb_ModbusTCP->setCurrentIndex(values.modbusIndex);
+    page.chk_RFC2217->setChecked(values.rfc2217);
+    page.cbb_WorkMode->setCurrentIndex(values.workModeIndex);
+    page.edt_UARTLength->setText(values.packLength);
+    page.edt_UARTTime->setText(values.packTime);
+    page.edt_TCPSvrCount->setText(values.tcpSvrCount);
+    page.cbb_TCPStyle->setCurrentIndex(values.tcpStyleIndex);
+}
+
+// ---- Panel rules ----
+
+void Tfrm_Main::UpdateAddrTypeFields() {
+    const bool staticAddress = cbb_AddrType->currentIndex() != 0;
+    for (QLineEdit* edit : {edt_StaticIP, edt_GatewayIP, edt_SubnetMask})
+        edit->setEnabled(staticAddress);
+    for (QLabel* label : {lbl_StaticIP, lbl_GatewayIP, lbl_SubnetMask})
+        ShadeLabel(label, staticAddress);
+}
+
+void Tfrm_Main::UpdatePortFields(int port) {
+    if (port < 0 || port >= PortCount)
+        return;
+    PortPage& page = ports[port];
+    const std::optional<PortEnabling> enabling = PortEnablingFor(page.cbb_WorkMode->currentIndex());
+    if (!enabling)
+        return;
+    page.cbb_ModbusTCP->setEnabled(enabling->modbus);
+    ShadeLabel(page.lbl_ModbusTCP, enabling->modbus);
+    page.edt_TCPSvrCount->setEnabled(enabling->tcpServer);
+    page.cbb_TCPStyle->setEnabled(enabling->tcpServer);
+    for (QLabel* label : {page.lbl_TCPSvrCount, page.lbl_TCPSvrCount_Info, page.lbl_TCPStyle})
+        ShadeLabel(label, enabling->tcpServer);
+    page.edt_RemoteIP->setEnabled(enabling->remoteAddress);
+    ShadeLabel(page.lbl_RemoteIP, enabling->remoteAddress);
+}
+
+void Tfrm_Main::ClearAllEdits() {
+    QList<QWidget*> panels{grp_BaseSave};
+    for (const PortPage& page : ports)
+        panels.append(page.ts);
+    for (QWidget* panel : panels) {
+        for (QLineEdit* edit : panel->findChildren<QLineEdit*>())
+            edit->clear();
+    }
+}
+
+BaseSettings Tfrm_Main::BasePanelValues() const {
+    BaseSettings base;
+    base.addrTypeIndex = cbb_AddrType->currentIndex();
+    base.locationUrlPort = edt_LocationURLPort->text();
+    base.httpServerPort = edt_HTTPServerPort->text();
+    base.staticIP = edt_StaticIP->text();
+    base.gatewayIP = edt_GatewayIP->text();
+    base.subnetMask = edt_SubnetMask->text();
+    base.modName = edt_ModName->text();
+    base.userName = edt_username->text();
+    base.password = edt_password->text();
+    base.id = edt_Id->text();
+    base.idType = edt_IdType->text();
+    base.userMac = edt_UserMAC->text();
+    return base;
+}
+
+PortSettings Tfrm_Main::PortPageValues(int port) const {
+    const PortPage& page = ports[port];
+    PortSettings values;
+    values.baudRate =
+        page.cbb_BaudRate->currentIndex() >= 0 ? page.cbb_BaudRate->currentText() : QString();
+    values.dataBitsIndex = page.cbb_D->currentIndex();
+    values.parityIndex = page.cbb_P->currentIndex();
+    values.stopBitsIndex = page.cbb_S->currentIndex();
+    values.flowControlIndex = page.cbb_FlowControl->currentIndex();
+    values.timeOut = page.edt_TimeOut->text();
+    values.localPort = page.edt_LocalPort->text();
+    values.remotePort = page.edt_RemotePort->text();
+    values.remoteAddress = page.edt_RemoteIP->text();
+    values.modbusIndex = page.cbb_ModbusTCP->currentIndex();
+    values.rfc2217 = page.chk_RFC2217->isChecked();
+    values.workModeIndex = page.cbb_WorkMode->currentIndex();
+    values.packLength = page.edt_UARTLength->text();
+    values.packTime = page.edt_UARTTime->text();
+    values.tcpSvrCount = page.edt_TCPSvrCount->text();
+    values.tcpStyleIndex = page.cbb_TCPStyle->currentIndex();
+    return values;
+}
+
+// ---- Handlers ----
+
+void Tfrm_Main::btn_SearchClick() {
+    SetStatus(1, Text("lang_Hint_Searching"));
+    lv1->clear();
+    selectedMAC.clear();
+    selectedIP.clear();
+    deviceRecords.clear();
+    selectedRecordIndex = -1;
+    SendSearch();
+}
+
+void Tfrm_Main::btn_OpenClick() {
+    const QString httpPort = edt_HTTPServerPort->text();
+    if (httpPort.isEmpty())
+        return;
+    platform::desktop().flushArpCache();
+    if (lv1->selectedItems().isEmpty()) {
+        SetStatus(0, Text("lang_Hint_NoTarget"));
+        return;
+    }
+    bool numeric = false;
+    const int port = httpPort.toInt(&numeric);
+    QUrl address;
+    address.setScheme(QStringLiteral("http"));
+    address.setHost(selectedIP, QUrl::StrictMode);
+    if (!numeric || port < 0 || port > 65535 || address.host().isEmpty())
+        return;
+    address.setPort(port);
+    if (address.isValid())
+        platform::desktop().openUrl(address);
+}
+
+void Tfrm_Main::CommandButtonClick() {
+    if (const QObject* button = sender())
+        RunCommand(button->property("tag").toInt());
+}
+
+void Tfrm_Main::RunCommand(int tag) {
+    if (selectedMAC.isEmpty()) {
+        SetStatus(0, Text("lang_Hint_NoTarget"));
+        return;
+    }
+    bool sent = false;
+    switch (tag) {
+    case 1:
+        EncodeBaseRecord(BasePanelValues(), configImage.data());
+        sent = SendCommand(cmdWriteBase, ImageBytes(configImage, 0, BaseRecordSize));
+        break;
+    case 2:
+    case 3:
+    case 4: {
+        const int port = tag - 2;
+        const std::optional<PortValues> values = ConvertPortSettings(PortPageValues(port));
+        if (!values)
+            return;
+        const int offset = PortRecordOffset(port);
+        EncodePortRecord(*values, configImage.data() + offset);
+        sent = SendCommand(quint8(cmdWritePort0 + port),
+                           ImageBytes(configImage, offset, PortRecordSize));
+        break;
+    }
+    case 5:
+        sent = SendCommand(cmdReset);
+        break;
+    case 6:
+        ClearAllEdits();
+        sent = SendCommand(cmdReadConfig);
+        break;
+    case 7:
+        ClearAllEdits();
+        sent = SendCommand(cmdReadTempConfig);
+        break;
+    case 8:
+        sent = SendCommand(cmdSaveConfig);
+        break;
+    default:
+        return;
+    }
+    if (sent)
+        SetStatus(0, Text("lang_Hint_Sending"));
+}
+
+void Tfrm_Main::btn_DefaultClick() {
+    ClearAllEdits();
+    SendCommand(cmdLoadDefault);
+}
+
+void Tfrm_Main::cbb_AddrTypeChange() {
+    UpdateAddrTypeFields();
+}
+
+void Tfrm_Main::cbb_WorkModeChange() {
+    if (const QObject* list = sender())
+        UpdatePortFields(list->property("tag").toInt() - 1);
+}
+
+void Tfrm_Main::lv1Click() {
+    selectedIP.clear();
+    selectedMAC.clear();
+    QTreeWidgetItem* row = lv1->currentItem();
+    if (lv1->topLevelItemCount() == 0 || !row || !row->isSelected())
+        return;
+    selectedIP = row->text(0);
+    selectedMAC = row->text(2);
+    selectedRecordIndex = lv1->indexOfTopLevelItem(row);
+    if (row->text(3).toInt() >= SelectableVersion)
+        RunCommand(6);
+    else
+        platform::desktop().showMessage(this, QGuiApplication::applicationDisplayName(),
+                                        Text("lang_Hint_UpPleaseUpgrade"));
+}
+
+void Tfrm_Main::tmr_OvertmrTimer() {
+    SetStatus(0, Text("lang_Hint_OverTime"));
+    tmr_Overtmr->stop();
+}
+
+void Tfrm_Main::DeviceMenuClick() {
+    const auto* entry = qobject_cast<const QAction*>(sender());
+    if (!entry)
+        return;
+    switch (entry->data().toInt()) {
+    case 1: {
+        const QString caption = Text("lang_Menu_UDPPort");
+        const QString current = QString::number(settings.SearchPort);
+        const QString answer =
+            platform::desktop().inputText(this, caption, caption, current).value_or(current);
+        bool numeric = false;
+        const int port = answer.toInt(&numeric);
+        if (!numeric || port < 1 || port > 65535)
+            throw std::invalid_argument(
+                QStringLiteral("'%1' is not a valid search port: enter a whole number from 1 "
+                               "to 65535.")
+                    .arg(answer)
+                    .toStdString());
+        settings.SearchPort = port;
+        SetupUdpServer();
+        break;
+    }
+    case 2:
+        if (frm_Log)
+            frm_Log->ShowWithCaption(Text("lang_Log_Title"), true);
+        break;
+    case 3:
+        if (!frm_Upgrade)
+            break;
+        if (!selectedIP.isEmpty()) {
+            if (auto* ip = frm_Upgrade->findChild<QLineEdit*>(QStringLiteral("edt_IP")))
+                ip->setText(selectedIP);
+            if (auto* mac = frm_Upgrade->findChild<QLineEdit*>(QStringLiteral("edt_MAC")))
+                mac->setText(selectedMAC);
+        }
+        ShowModal(frm_Upgrade);
+        break;
+    case 4:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void Tfrm_Main::mniEnglish1Click() {
+    SwitchLanguage({this, frm_Log, frm_About, frm_Upgrade, GetVersionText(), settings.SearchPort});
+}
+
+void Tfrm_Main::mniN2Click() {
+    if (frm_About)
+        ShowModal(frm_About);
+}
+
+void Tfrm_Main::ShowModal(QDialog* dialog) {
+    if (!dialog->isVisible()) {
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+    }
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void Tfrm_Main::closeEvent(QCloseEvent* event) {
+    if (!closed) {
+        closed = true;
+        deviceRecords.clear();
+        selectedRecordIndex = -1;
+        settings.IsChinese = IsChinese();
+        SaveAndCloseSettings(settings, this, frm_Upgrade);
+        FreeLanguage();
+        // The program ends with this window, so no dialog is left behind on its own.
+        for (QDialog* dialog : {frm_About, static_cast<QDialog*>(frm_Log), frm_Upgrade}) {
+            if (dialog)
+                dialog->hide();
+        }
+    }
+    event->accept();
+}
+
+bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lv1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton) {
+            if (!lv1->indexAt(click->position().toPoint()).isValid()) {
+                lv1->clearSelection();
+                lv1->setCurrentItem(nullptr);
+            }
+            lv1Click();
+        }
+    } else if (watched == lv1 && event->type() == QEvent::KeyRelease) {
+        // Keyboard users choose a row with Return or Space, as a click would.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            lv1Click();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Status bar ----
+
+void Tfrm_Main::SetStatus(int panel, const QString& text) {
+    statusPanels[panel]->setText(text);
+}
+
+QString Tfrm_Main::SearchPortText() const {
+    return Text("lang_Hint_UDPPortChange") + QString::number(settings.SearchPort);
+}
+
+} // namespace devcfg

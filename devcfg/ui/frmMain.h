@@ -1,0 +1,141 @@
+// devcfg's main window: the search list of found modules, the base panel and the three
+// port pages, the command buttons, the menus and the status bar. It owns the one UDP
+// socket on the search port; every reply goes through ParseReply.
+#pragma once
+
+#include "UdpSocket.h"
+#include "untConfigRecord.h"
+#include "untIni.h"
+#include "untUDPRead.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+
+namespace devcfg {
+
+class Tfrm_Log;
+
+class Tfrm_Main : public QMainWindow {
+    Q_OBJECT
+public:
+    // programDir holds program.ini and lang.txt.
+    Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, QWidget* parent = nullptr);
+    ~Tfrm_Main() override;
+
+    // The dialogs the menus and replies open, created after this window; any may be null.
+    void SetDialogs(QDialog* about, Tfrm_Log* log, QDialog* upgrade);
+
+    ToolSettings& Settings() { return settings; }
+    const QString& SelectedIP() const { return selectedIP; }
+    const QString& SelectedMAC() const { return selectedMAC; }
+    // The chosen module's 36-byte search reply; nullptr before the first choice.
+    const QByteArray* SelectedRecord() const { return deviceRecords.record(selectedRecordIndex); }
+    const DeviceRecordList& DeviceRecords() const { return deviceRecords; }
+    const ConfigImage& CurrentConfigImage() const { return configImage; }
+
+    // (Re)binds the socket on the search port and reports the outcome on panel 2.
+    void SetupUdpServer();
+    // Handles one received datagram as a module reply.
+    void ParseReply(const QByteArray& datagram, const QHostAddress& sender);
+
+    void UpdateAddrTypeFields();
+    void UpdatePortFields(int port);
+    void ClearAllEdits();
+
+    // Handlers.
+    void btn_SearchClick();
+    void btn_OpenClick();
+    void CommandButtonClick(); // the eight buttons with tags 1..8
+    void btn_DefaultClick();
+    void cbb_AddrTypeChange();
+    void cbb_WorkModeChange(); // the three work-mode lists with tags 1..3
+    void lv1Click();
+    void tmr_OvertmrTimer();
+    void DeviceMenuClick(); // the "Device" entries with tags 1..4
+    void mniEnglish1Click();
+    void mniN2Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PortPage {
+        QWidget* ts;
+        QComboBox *cbb_BaudRate, *cbb_P, *cbb_D, *cbb_S, *cbb_FlowControl, *cbb_WorkMode,
+            *cbb_TCPStyle, *cbb_ModbusTCP;
+        QLineEdit *edt_LocalPort, *edt_RemotePort, *edt_TCPSvrCount, *edt_RemoteIP, *edt_TimeOut,
+            *edt_UARTTime, *edt_UARTLength;
+        QLabel *lbl_TCPSvrCount, *lbl_TCPSvrCount_Info, *lbl_TCPStyle, *lbl_ModbusTCP,
+            *lbl_RemoteIP;
+        QCheckBox* chk_RFC2217;
+        QPushButton* btn_SaveCOM;
+    };
+
+    void CreateControls();
+    void CreateMenu();
+    QGroupBox* CreateSearchGroup();
+    QGroupBox* CreateBaseGroup();
+    QTabWidget* CreatePortPages();
+    QWidget* CreatePortPage(int port);
+    void CreateStatusBar();
+    QPushButton* AddButton(QWidget* parent, const char* name, int tag);
+
+    void RunCommand(int tag);
+    void SendSearch();
+    // False when nothing left the socket.
+    bool SendCommand(quint8 code, const QByteArray& payload = {});
+    bool EnsureBound(QString* error);
+    void ShowModal(QDialog* dialog);
+
+    void ShowSearchReply(const SearchRow& row);
+    void ShowConfigReply(const QByteArray& reply);
+    void ShowBaseRecord(const BaseSettings& base);
+    void ShowPortRecord(int port, const PortSettings& values);
+    BaseSettings BasePanelValues() const;
+    PortSettings PortPageValues(int port) const;
+    void SetStatus(int panel, const QString& text);
+    QString SearchPortText() const;
+
+    platform::UdpNetwork& network;
+    std::unique_ptr<platform::UdpSocket> socket;
+    ToolSettings settings;
+    QString selectedIP, selectedMAC;
+    int selectedRecordIndex = -1; // into DeviceRecords, which only a new search empties
+    DeviceRecordList deviceRecords;
+    ConfigImage configImage{};
+    bool closed = false;
+
+    QDialog* frm_About = nullptr;
+    Tfrm_Log* frm_Log = nullptr;
+    QDialog* frm_Upgrade = nullptr;
+
+    QTreeWidget* lv1;
+    QPushButton *btn_Search, *btn_Open, *btn_Read, *btn_ReadTemp, *btn_Reset, *btn_SaveConfig,
+        *btn_Default, *btn_BaseSave;
+    QGroupBox *grp_SearchList, *grp_BaseSave;
+    QLineEdit *edt_LocationURLPort, *edt_HTTPServerPort, *edt_Id, *edt_IdType, *edt_username,
+        *edt_password, *edt_ModName, *edt_UserMAC, *edt_StaticIP, *edt_GatewayIP, *edt_SubnetMask;
+    QComboBox* cbb_AddrType;
+    QLabel *lbl_StaticIP, *lbl_GatewayIP, *lbl_SubnetMask;
+    QTabWidget* pgc1;
+    std::array<PortPage, PortCount> ports{};
+    std::array<QLabel*, 3> statusPanels{};
+    QTimer* tmr_Overtmr;
+};
+
+} // namespace devcfg
