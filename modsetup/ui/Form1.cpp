@@ -259,9 +259,10 @@ void Form1::buildWindow() {
     client->setMinimumSize(0, twips(ClientHeightTwips));
     resize(twips(ClientWidthTwips), twips(ClientHeightTwips) + menuBar()->sizeHint().height());
 
-    m_timer3.setObjectName(QStringLiteral("Timer3"));
-    m_timer3.setInterval(1000);
-    m_timer3.start();
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    Timer3->start();
 }
 
 void Form1::buildMenus() {
@@ -612,7 +613,7 @@ void Form1::connectControls() {
         platform::desktop().showMessage(this, QString(), getlang("lang_help_click"));
     });
     connect(gourl, &ClickLabel::clicked, this, &Form1::openWebsite);
-    connect(&m_timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
     connect(m_noticeIcon.get(), &NoticeIcon::leftPressed, this, &Form1::restoreFromTray);
 }
 

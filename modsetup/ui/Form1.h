@@ -159,7 +159,6 @@ private:
     std::unique_ptr<LanExchange> m_lan;
     std::unique_ptr<SerialExchange> m_serial;
     DailyResetCheck m_dailyReset;
-    QTimer m_timer3;
     frmAbout* m_about = nullptr;
     bool m_inTray = false;
     bool m_portInUseShown = false;
@@ -187,6 +186,7 @@ private:
     QLineEdit* Text_resettime = nullptr;
     QLineEdit* Text_id = nullptr;
     QLabel* Label_ver = nullptr;
+    QTimer* Timer3 = nullptr;
     ClickLabel* Label3 = nullptr;
     ClickLabel* gourl = nullptr;
 };

@@ -1,0 +1,480 @@
+// The setup window driven through its controls: layout, texts, parameter-area rules,
+// found-list clicks, daily reset, language switch, tray, About box and the close step.
+#include "WindowFixture.h"
+
+#include "Jpeg.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QStyle>
+
+using modsetup::Form1;
+
+class tst_Form1 : public QObject {
+    Q_OBJECT
+private slots:
+    void extendedColumnLiesBeyondTheInitialWidth();
+    void controlsTakeTheirCaptionsAndTipsFromLangTxt_data();
+    void controlsTakeTheirCaptionsAndTipsFromLangTxt();
+    void editsHaveTheirCaptionLabelsAsBuddies();
+    void passwordBoxesShowStarsAndHoldSixCharacters();
+    void loadDefaultsKeepsComPortAndPasswords();
+    void boxesKeepTheirValueRules_data();
+    void boxesKeepTheirValueRules();
+    void tcpServerDisablesTheTargetButTheRecordStillCarriesIt();
+    void headerRowCannotBeSelectedNorShown();
+    void helpLabelsShowTheirTips();
+    void addressesOpenWithTheDefaultHandler();
+    void dailyResetStartsOnceWhenTheTimeIsPassed_data();
+    void dailyResetStartsOnceWhenTheTimeIsPassed();
+    void resetTimeIsSavedWhenItLosesTheFocus();
+    void twoLanguageSwitchesRestoreTheFirstLanguage();
+    void newLanguageIsUsedAtTheNextStart();
+    void minimisingHidesToTheTrayAndAClickRestores();
+    void withoutATrayMinimisingMinimises();
+    void aboutBoxShowsVersionAndLogo();
+    void exitSavesTheSettings();
+    void missingLangTxtIsReportedAndEndsTheStart();
+};
+
+void tst_Form1::extendedColumnLiesBeyondTheInitialWidth() {
+    WindowFixture f;
+    Form1& form = f.open();
+    form.show();
+    QWidget* client = form.centralWidget();
+    QCOMPARE(client->width(), 568);
+    QCOMPARE(client->height(), 536);
+    for (const char* name :
+         {"Frame_reset", "Frame_version", "Frame_id", "Frame_special", "Frame_mac"}) {
+        const QGroupBox* group = f.child<QGroupBox>(QString::fromLatin1(name));
+        QCOMPARE(group->x(), 568);
+        QCOMPARE(group->width(), 233);
+    }
+    for (const char* name :
+         {"Frame_parameter", "Frame_log", "Frame_base", "Frame_com", "Frame_lan"})
+        QVERIFY(f.child<QGroupBox>(QString::fromLatin1(name))->geometry().right() < 568);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.child<QObject>(QStringLiteral("Timer3"))->property("active").toBool());
+}
+
+void tst_Form1::controlsTakeTheirCaptionsAndTipsFromLangTxt_data() {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tip");
+    // A key that lang.txt lacks shows itself, which names the key each control uses.
+    QTest::newRow("button with text") << "Command_search"
+                                      << "Search LAN"
+                                      << "lang_Command_search_t";
+    QTest::newRow("button") << "Command_reset"
+                            << "lang_Command_reset"
+                            << "lang_Command_reset_t";
+    QTest::newRow("version button") << "Command_rv"
+                                    << "lang_comReadVer"
+                                    << "";
+    QTest::newRow("caption label") << "Label1_10"
+                                   << "lang_datastop"
+                                   << "";
+    QTest::newRow("help label") << "Label2_14"
+                                << "(?)"
+                                << "lang_qparameter";
+    QTest::newRow("ID help") << "Label2_15"
+                             << "(?)"
+                             << "lang_qid";
+    QTest::newRow("new password") << "Label2_3"
+                                  << "(?)新密码"
+                                  << "如果新密码与旧密码不同且旧密码正确，将会修改为新密码";
+    QTest::newRow("COM box") << "Textsets_8"
+                             << ""
+                             << "lang_Textsets_tip";
+    QTest::newRow("reset time") << "Text_resettime"
+                                << ""
+                                << "Text_resettime_t";
+    QTest::newRow("flag 0") << "Check_flag_0"
+                            << "lang_idconnect"
+                            << "建立连接后发送ID号";
+    QTest::newRow("flag 7") << "Check_flag_7"
+                            << "rfc2217"
+                            << "RFC2217 change bandrate in Socket,4.13 support this function.";
+    QTest::newRow("group") << "Frame_special"
+                           << "lang_special"
+                           << "";
+    QTest::newRow("link") << "gourl"
+                          << "lang_gourl"
+                          << "lang_gourl_tip";
+    QTest::newRow("menu") << "MenuFile"
+                          << "lang_MenuFile"
+                          << "";
+    QTest::newRow("menu entry") << "MenuComSearch"
+                                << "lang_MenuComSearch"
+                                << "";
+    QTest::newRow("language menu") << "MenuLang"
+                                   << "中文(&L)"
+                                   << "";
+}
+
+void tst_Form1::controlsTakeTheirCaptionsAndTipsFromLangTxt() {
+    QFETCH(QString, object);
+    QFETCH(QString, caption);
+    QFETCH(QString, tip);
+    WindowFixture f;
+    f.open();
+    QObject* control = f.child<QObject>(object);
+    QVERIFY(control);
+    QString shownCaption;
+    QString shownTip;
+    if (auto* action = qobject_cast<QAction*>(control)) {
+        shownCaption = action->text();
+    } else if (auto* menu = qobject_cast<QMenu*>(control)) {
+        shownCaption = menu->title();
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        shownCaption = group->title();
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        shownCaption = label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        shownCaption = button->text();
+    }
+    if (auto* widget = qobject_cast<QWidget*>(control))
+        shownTip = widget->toolTip();
+    QCOMPARE(shownCaption, caption);
+    if (!qobject_cast<QAction*>(control) && !qobject_cast<QMenu*>(control))
+        QCOMPARE(shownTip, tip);
+}
+
+void tst_Form1::editsHaveTheirCaptionLabelsAsBuddies() {
+    WindowFixture f;
+    f.open();
+    const QList<QPair<const char*, const char*>> pairs = {
+        {"Label1_6", "Combo_workmod"}, {"Label1_0", "Textsets_0"}, {"Label1_7", "Textsets_3"},
+        {"Label1_10", "Combo1"},       {"Label1_5", "Textsets_6"}, {"Label4", "Textsets_9"},
+        {"Label2_3", "Textsets_10"},   {"Label1_9", "Textsets_8"}, {"Label5", "List1"},
+    };
+    for (const auto& [label, control] : pairs)
+        QCOMPARE(f.child<QLabel>(QString::fromLatin1(label))->buddy(),
+                 f.child<QWidget>(QString::fromLatin1(control)));
+}
+
+void tst_Form1::passwordBoxesShowStarsAndHoldSixCharacters() {
+    WindowFixture f;
+    f.open();
+    for (const char* name : {"Textsets_9", "Textsets_10"}) {
+        QLineEdit* box = f.edit(QString::fromLatin1(name));
+        QCOMPARE(box->text(), QStringLiteral("583926"));
+        QCOMPARE(box->echoMode(), QLineEdit::Password);
+        QCOMPARE(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box),
+                 int(u'*'));
+        f.type(QString::fromLatin1(name), QStringLiteral("12345678"));
+        QCOMPARE(box->text(), QStringLiteral("123456"));
+    }
+}
+
+void tst_Form1::loadDefaultsKeepsComPortAndPasswords() {
+    WindowFixture f;
+    f.open();
+    f.type(QStringLiteral("Textsets_0"), QStringLiteral("10.1.2.3"));
+    f.type(QStringLiteral("Textsets_3"), QStringLiteral("9600"));
+    f.type(QStringLiteral("Textsets_8"), QStringLiteral("3"));
+    f.type(QStringLiteral("Textsets_9"), QStringLiteral("old"));
+    f.type(QStringLiteral("Textsets_10"), QStringLiteral("new"));
+    f.type(QStringLiteral("Text_id"), QStringLiteral("77"));
+    f.child<QComboBox>(QStringLiteral("Combo_workmod"))->setCurrentIndex(3);
+    f.child<QComboBox>(QStringLiteral("Combo1"))->setCurrentIndex(2);
+    f.child<QCheckBox>(QStringLiteral("Check_flag_0"))->setChecked(true);
+
+    f.button(QStringLiteral("Command_default"))->click();
+
+    QCOMPARE(f.desktop.messages.size(), 1);
+    QCOMPARE(f.desktop.messages[0].title, QStringLiteral("Notice"));
+    QCOMPARE(f.desktop.messages[0].text, QStringLiteral("Defaults loaded"));
+    const QStringList expected = {
+        "192.168.0.7", "255.255.255.0", "192.168.0.201", "115200",
+        "20108",       "192.168.0.201", "8234",          "00-01-02-03-04-05"};
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(f.edit(QStringLiteral("Textsets_%1").arg(i))->text(), expected[i]);
+    QCOMPARE(f.child<QComboBox>(QStringLiteral("Combo_workmod"))->currentText(),
+             QStringLiteral("TCP Client"));
+    QCOMPARE(f.child<QComboBox>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(f.child<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral(" 8"));
+    QCOMPARE(f.child<QComboBox>(QStringLiteral("Combo3"))->currentText(), QStringLiteral(" 1"));
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(f.child<QCheckBox>(QStringLiteral("Check_flag_%1").arg(i))->isChecked(), i == 2);
+    QCOMPARE(f.edit(QStringLiteral("Text_id"))->text(), QStringLiteral("0"));
+    QCOMPARE(f.edit(QStringLiteral("Textsets_8"))->text(), QStringLiteral("3"));
+    QCOMPARE(f.edit(QStringLiteral("Textsets_9"))->text(), QStringLiteral("old"));
+    QCOMPARE(f.edit(QStringLiteral("Textsets_10"))->text(), QStringLiteral("new"));
+}
+
+void tst_Form1::boxesKeepTheirValueRules_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ID above 65535") << "Text_id"
+                                    << "70000"
+                                    << "65535";
+    QTest::newRow("ID refuses a letter") << "Text_id"
+                                         << "12a3"
+                                         << "123";
+    QTest::newRow("ID takes a point") << "Text_id"
+                                      << "1.5"
+                                      << "1.5";
+    QTest::newRow("ID at most 5 characters") << "Text_id"
+                                             << "123456"
+                                             << "12345";
+    QTest::newRow("own port above 65535") << "Textsets_4"
+                                          << "99999"
+                                          << "65535";
+    QTest::newRow("own port 65535 stays") << "Textsets_4"
+                                          << "65535"
+                                          << "65535";
+    QTest::newRow("target port above 65535") << "Textsets_6"
+                                             << "70000"
+                                             << "65535";
+    QTest::newRow("COM port letter") << "Textsets_8"
+                                     << "a"
+                                     << "1";
+    QTest::newRow("COM port letter after digit") << "Textsets_8"
+                                                 << "2x"
+                                                 << "1";
+    QTest::newRow("COM port number") << "Textsets_8"
+                                     << "12"
+                                     << "12";
+    QTest::newRow("baud rate has no cap") << "Textsets_3"
+                                          << "921600"
+                                          << "921600";
+}
+
+void tst_Form1::boxesKeepTheirValueRules() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    f.open();
+    f.type(box, typed);
+    QCOMPARE(f.edit(box)->text(), shown);
+}
+
+void tst_Form1::tcpServerDisablesTheTargetButTheRecordStillCarriesIt() {
+    WindowFixture f;
+    f.open();
+    auto* mode = f.child<QComboBox>(QStringLiteral("Combo_workmod"));
+    mode->setCurrentIndex(3);
+    QVERIFY(!f.edit(QStringLiteral("Textsets_5"))->isEnabled());
+    QVERIFY(!f.edit(QStringLiteral("Textsets_6"))->isEnabled());
+
+    // The serial write logs its frame before it opens the (here missing) port.
+    f.button(QStringLiteral("Command_set"))->click();
+    QVERIFY2(f.log().contains(QStringLiteral("55 BA C9 00 A8 C0 2A 20 ")), qPrintable(f.log()));
+
+    mode->setCurrentIndex(0);
+    QVERIFY(f.edit(QStringLiteral("Textsets_5"))->isEnabled());
+    QVERIFY(f.edit(QStringLiteral("Textsets_6"))->isEnabled());
+}
+
+void tst_Form1::headerRowCannotBeSelectedNorShown() {
+    WindowFixture f;
+    Form1& form = f.open();
+    form.show();
+    QCOMPARE(f.list()->count(), 1);
+    QCOMPARE(f.list()->item(0)->text(), QStringLiteral("Header"));
+    f.clickRow(0);
+    QCOMPARE(f.list()->currentRow(), -1);
+    const QString logBefore = f.log();
+    f.clickRow(0, true);
+    QCOMPARE(f.list()->currentRow(), -1);
+    QVERIFY(f.desktop.messages.isEmpty());
+    QCOMPARE(f.log(), logBefore);
+}
+
+void tst_Form1::helpLabelsShowTheirTips() {
+    WindowFixture f;
+    Form1& form = f.open();
+    form.show();
+    QTest::mouseClick(f.child<QLabel>(QStringLiteral("Label2_12")), Qt::LeftButton);
+    QTest::mouseClick(f.child<QLabel>(QStringLiteral("Label2_3")), Qt::LeftButton);
+    QTest::mouseClick(f.child<QLabel>(QStringLiteral("Label3")), Qt::LeftButton);
+    QCOMPARE(f.desktop.messages.size(), 3);
+    QCOMPARE(f.desktop.messages[0].title, QString());
+    QCOMPARE(f.desktop.messages[0].text, QStringLiteral("lang_qbandrate"));
+    QCOMPARE(f.desktop.messages[1].text,
+             QStringLiteral("如果新密码与旧密码不同且旧密码正确，将会修改为新密码"));
+    QCOMPARE(f.desktop.messages[2].title, QString());
+    QCOMPARE(f.desktop.messages[2].text, QStringLiteral("Click help"));
+}
+
+void tst_Form1::addressesOpenWithTheDefaultHandler() {
+    WindowFixture f("[TCPIP]\r\nLANG=2\r\nwebsite=http://maker.example.net/\r\n");
+    Form1& form = f.open();
+    form.show();
+    QTest::mouseClick(f.child<QLabel>(QStringLiteral("gourl")), Qt::LeftButton);
+    QTest::keyClick(f.child<QPlainTextEdit>(QStringLiteral("Text_log")), Qt::Key_F1);
+    QCOMPARE(f.desktop.openedUrls,
+             (QList<QUrl>{QUrl(QStringLiteral("http://www.example.com/update")),
+                          QUrl(QStringLiteral("http://maker.example.net/"))}));
+
+    WindowFixture withoutSetting;
+    withoutSetting.open();
+    QTest::keyClick(withoutSetting.child<QPlainTextEdit>(QStringLiteral("Text_log")), Qt::Key_F1);
+    QCOMPARE(withoutSetting.desktop.openedUrls,
+             QList<QUrl>{QUrl(QString::fromLatin1(modsetup::DefaultWebsite))});
+}
+
+void tst_Form1::dailyResetStartsOnceWhenTheTimeIsPassed_data() {
+    QTest::addColumn<QString>("resetTime");
+    QTest::addColumn<QList<QDateTime>>("ticks");
+    QTest::addColumn<int>("resets");
+    const QDate day(2026, 5, 4);
+    auto at = [day](int h, int m, int s, int days = 0) {
+        return QDateTime(day.addDays(days), QTime(h, m, s));
+    };
+    QTest::newRow("8:5:0") << "8:5:0" << QList{at(8, 4, 59), at(8, 5, 0), at(8, 5, 1)} << 1;
+    QTest::newRow("08:05:00") << "08:05:00" << QList{at(8, 4, 59), at(8, 5, 0), at(8, 5, 1)} << 1;
+    QTest::newRow("skipped second") << "8:5:0" << QList{at(8, 4, 59), at(8, 5, 1)} << 1;
+    QTest::newRow("started at the time") << "8:5:0" << QList{at(8, 5, 0), at(8, 5, 1)} << 1;
+    QTest::newRow("not yet") << "8:5:0" << QList{at(8, 4, 58), at(8, 4, 59)} << 0;
+    QTest::newRow("started after the time") << "8:5:0" << QList{at(8, 5, 1), at(8, 5, 2)} << 0;
+    QTest::newRow("over midnight") << "23:59:59" << QList{at(23, 59, 58), at(0, 0, 1, 1)} << 1;
+    QTest::newRow("two days") << "8:5:0"
+                              << QList{at(8, 4, 59), at(8, 5, 0), at(8, 4, 59, 1), at(8, 5, 0, 1)}
+                              << 2;
+    QTest::newRow("clock set back")
+        << "8:5:0" << QList{at(8, 4, 59), at(8, 5, 0), at(8, 4, 0), at(8, 5, 0)} << 2;
+    QTest::newRow("empty") << "" << QList{at(8, 4, 59), at(8, 5, 0)} << 0;
+    QTest::newRow("not a time") << "8:5" << QList{at(8, 4, 59), at(8, 5, 0)} << 0;
+}
+
+void tst_Form1::dailyResetStartsOnceWhenTheTimeIsPassed() {
+    QFETCH(QString, resetTime);
+    QFETCH(QList<QDateTime>, ticks);
+    QFETCH(int, resets);
+    WindowFixture f;
+    Form1& form = f.open();
+    f.edit(QStringLiteral("Text_resettime"))->setText(resetTime);
+    for (const QDateTime& tick : ticks) {
+        f.now = tick;
+        form.Timer3_Timer();
+    }
+    QCOMPARE(f.resetLogDashLines(), resets);
+    if (resets > 0)
+        QVERIFY(f.log().startsWith(QStringLiteral("lang_search_reset")));
+}
+
+void tst_Form1::resetTimeIsSavedWhenItLosesTheFocus() {
+    WindowFixture f;
+    f.open();
+    QLineEdit* box = f.edit(QStringLiteral("Text_resettime"));
+    box->setText(QStringLiteral("8:5:0"));
+    QVERIFY(!f.readFile(QStringLiteral("setting.ini")).contains("resettimes"));
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(box, &focusOut);
+    QVERIFY(f.readFile(QStringLiteral("setting.ini")).contains("resettimes=8:5:0"));
+}
+
+void tst_Form1::twoLanguageSwitchesRestoreTheFirstLanguage() {
+    WindowFixture f;
+    Form1& form = f.open();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Setup V4.2.2"));
+    f.trigger(QStringLiteral("MenuLang"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("设置V4.2.2"));
+    QCOMPARE(f.button(QStringLiteral("Command_search"))->text(), QStringLiteral("通过网络搜索"));
+    QCOMPARE(f.child<QAction>(QStringLiteral("MenuLang"))->text(), QStringLiteral("English(&L)"));
+    QCOMPARE(f.list()->item(0)->text(), QStringLiteral("表头"));
+    QCOMPARE(f.log(), QStringLiteral("帮助"));
+    f.trigger(QStringLiteral("MenuLang"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Setup V4.2.2"));
+    QCOMPARE(f.button(QStringLiteral("Command_search"))->text(), QStringLiteral("Search LAN"));
+    QCOMPARE(f.child<QAction>(QStringLiteral("MenuLang"))->text(), QStringLiteral("中文(&L)"));
+    QCOMPARE(f.list()->item(0)->text(), QStringLiteral("Header"));
+    QCOMPARE(f.log(), QStringLiteral("Help\nsecond line"));
+}
+
+void tst_Form1::newLanguageIsUsedAtTheNextStart() {
+    WindowFixture f;
+    f.open();
+    f.trigger(QStringLiteral("MenuLang"));
+    f.form->close();
+    QVERIFY(f.readFile(QStringLiteral("setting.ini")).contains("LANG=1"));
+    Form1& again = f.open();
+    QCOMPARE(again.lang().langIndex(), modsetup::ChineseIndex);
+}
+
+void tst_Form1::minimisingHidesToTheTrayAndAClickRestores() {
+    WindowFixture f;
+    Form1& form = f.open();
+    form.show();
+    for (int round = 0; round < 2; ++round) {
+        form.setWindowState(Qt::WindowMinimized);
+        QVERIFY(form.inTray());
+        QVERIFY(!form.isVisible());
+        QVERIFY(f.notice->shown());
+        QCOMPARE(f.notice->tip, form.windowTitle());
+
+        f.notice->pressLeft();
+        QVERIFY(!form.inTray());
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isMinimized());
+        QVERIFY(!f.notice->shown());
+    }
+}
+
+void tst_Form1::withoutATrayMinimisingMinimises() {
+    WindowFixture f;
+    Form1& form = f.open();
+    f.notice->trayAvailable = false;
+    form.show();
+    form.setWindowState(Qt::WindowMinimized);
+    QVERIFY(!form.inTray());
+    QVERIFY(form.isVisible());
+    QVERIFY(!f.notice->shown());
+}
+
+void tst_Form1::aboutBoxShowsVersionAndLogo() {
+    WindowFixture f;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    f.writeFile(QStringLiteral("logo.jpg"), platform::encodeJpeg(picture, 90));
+    Form1& form = f.open();
+    form.show();
+    f.trigger(QStringLiteral("MenuAbout"));
+    auto* about = form.findChild<QDialog*>(QStringLiteral("frmAbout"));
+    QVERIFY(about);
+    QVERIFY(about->isVisible());
+    QVERIFY(!about->isModal());
+    QCOMPARE(about->windowTitle(), QStringLiteral("lang_abbout_title"));
+    QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
+             QStringLiteral("Version 4.2.2"));
+    QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("Setup "));
+    QCOMPARE(about->findChild<QLabel*>(QStringLiteral("ImageLogo"))->pixmap().size(),
+             QSize(40, 30));
+    about->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    QVERIFY(!about->isVisible());
+
+    WindowFixture withoutLogo;
+    Form1& plain = withoutLogo.open();
+    withoutLogo.trigger(QStringLiteral("MenuAbout"));
+    auto* plainAbout = plain.findChild<QDialog*>(QStringLiteral("frmAbout"));
+    QVERIFY(plainAbout->findChild<QLabel*>(QStringLiteral("ImageLogo"))->pixmap().isNull());
+}
+
+void tst_Form1::exitSavesTheSettings() {
+    WindowFixture f;
+    Form1& form = f.open();
+    form.show();
+    f.type(QStringLiteral("Textsets_0"), QStringLiteral("10.9.8.7"));
+    f.trigger(QStringLiteral("MenuExit"));
+    QVERIFY(!form.isVisible());
+    const QByteArray saved = f.readFile(QStringLiteral("setting.ini"));
+    QVERIFY2(saved.contains("text0=10.9.8.7"), saved.constData());
+    QVERIFY(!saved.contains("text9=583926"));
+}
+
+void tst_Form1::missingLangTxtIsReportedAndEndsTheStart() {
+    platform::FakeDesktop desktop;
+    QTemporaryDir empty;
+    QVERIFY(!modsetup::loadlangAtStart(empty.path()));
+    QCOMPARE(desktop.messages.size(), 1);
+    QCOMPARE(desktop.messages[0].text, QString::fromLatin1(modsetup::LangMissingMessage));
+}
+
+QTEST_MAIN(tst_Form1)
+#include "tst_form1.moc"
