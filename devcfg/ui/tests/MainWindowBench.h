@@ -1,0 +1,102 @@
+// The main window on the demo LAN, in English, with a recording desktop, the login dialog
+// and a listener on a host of its own that hears every broadcast the window sends. The
+// listener also plays a stranger on the LAN that sends the window hand-made datagrams.
+#pragma once
+
+#include "FakeDesktop.h"
+#include "ModuleSimulator.h"
+#include "frmLog.h"
+#include "frmMain.h"
+#include "untLang.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace devcfg {
+
+class MainWindowBench {
+public:
+    static inline const QHostAddress StrangerAddress{QStringLiteral("192.168.0.50")};
+
+    MainWindowBench() {
+        writeProgramIni("[System]\r\nLanguage=0\r\n");
+        stranger = lan.addHost(StrangerAddress).createSocket();
+        stranger->bind(DefaultSearchPort);
+        QObject::connect(
+            stranger.get(), &platform::UdpSocket::received,
+            [this](const platform::Datagram& datagram) { heard.append(datagram.data); });
+        window = std::make_unique<Tfrm_Main>(lan.pcNetwork(), programDir.path());
+        log = new Tfrm_Log(window->Settings(), window.get());
+        window->SetDialogs(nullptr, log, nullptr);
+        window->show();
+    }
+
+    void writeProgramIni(const QByteArray& text) {
+        QFile file(programDir.filePath(QStringLiteral("program.ini")));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+    }
+
+    template <typename T = QWidget> T* find(const QString& name) const {
+        T* found = window->findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QString panel(int index) const { return find<QLabel>(StatusPanelName(index))->text(); }
+    QString text(const QString& edit) const { return find<QLineEdit>(edit)->text(); }
+    QTreeWidget* list() const { return find<QTreeWidget>(QStringLiteral("lv1")); }
+    QTimer* overtime() const { return find<QTimer>(QStringLiteral("tmr_Overtmr")); }
+
+    // Through the application's event dispatch, as a user's click would go.
+    void click(const QString& button) { QTest::mouseClick(find(button), Qt::LeftButton); }
+    // Queued, so an error escaping the handler reaches the general report as in the program.
+    void trigger(const QString& entry) {
+        QMetaObject::invokeMethod(find<QAction>(entry), &QAction::trigger, Qt::QueuedConnection);
+        settle();
+    }
+    // Lets every datagram in flight arrive and be answered.
+    static void settle() { QTest::qWait(30); }
+
+    void search(int expectedRows) {
+        click(QStringLiteral("btn_Search"));
+        QTRY_COMPARE_WITH_TIMEOUT(list()->topLevelItemCount(), expectedRows, 2000);
+        settle();
+    }
+    void clickRow(const QString& ip) {
+        const QList<QTreeWidgetItem*> rows = list()->findItems(ip, Qt::MatchExactly, 0);
+        if (rows.size() != 1)
+            qFatal("no row %s", qPrintable(ip));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualItemRect(rows.first()).center());
+    }
+    // Searches, clicks the module's row and waits for its configuration.
+    void readModule(const QString& ip) {
+        search(4);
+        heard.clear();
+        clickRow(ip);
+        QTRY_COMPARE_WITH_TIMEOUT(panel(0), GetLangText(QStringLiteral("lang_Hint_BeenRead")),
+                                  2000);
+    }
+    void sendFromStranger(const QByteArray& datagram) {
+        stranger->send(datagram, sim::DemoLan::PcAddress, DefaultSearchPort);
+        settle();
+    }
+
+    QTemporaryDir programDir;
+    platform::FakeDesktop desktop;
+    sim::DemoLan lan;
+    std::unique_ptr<platform::UdpSocket> stranger;
+    QList<QByteArray> heard; // what the window broadcast, in order
+    std::unique_ptr<Tfrm_Main> window;
+    Tfrm_Log* log = nullptr;
+};
+
+} // namespace devcfg

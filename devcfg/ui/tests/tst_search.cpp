@@ -1,0 +1,254 @@
+// The main window finding modules: search, list, replies, selection, web page, socket.
+#include "GuardedApplication.h"
+#include "MainWindowBench.h"
+#include "untPublic.h"
+
+#include <QTabWidget>
+
+using namespace devcfg;
+
+namespace {
+
+QByteArray searchReply(quint8 lastMacByte, const QByteArray& name, int version = 2002) {
+    QByteArray reply(36, '\0');
+    reply.replace(0, 3, QByteArray::fromHex("ff2401"));
+    reply.replace(5, 4, QByteArray::fromHex("c0a800") + char(lastMacByte));
+    reply.replace(9, 6, QByteArray::fromHex("00aa00bb00") + char(lastMacByte));
+    reply[15] = char(version & 0xFF);
+    reply[16] = char(version >> 8);
+    reply.replace(19, name.size(), name);
+    return reply;
+}
+
+QString en(const char* key) {
+    return GetLangText(QString::fromLatin1(key));
+}
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithTheSearchPortOnPanelTwo() {
+        MainWindowBench bench;
+        QCOMPARE(bench.panel(2), QStringLiteral(" Search Port:1901"));
+        QCOMPARE(bench.window->objectName(), QStringLiteral("frm_Main"));
+        QCOMPARE(bench.find<QWidget>("pnl_Client")->size(), QSize(807, 567));
+        QCOMPARE(bench.list()->columnCount(), 4);
+    }
+
+    void searchBroadcastsAndListsEveryModule() {
+        MainWindowBench bench;
+        bench.search(4);
+        QCOMPARE(bench.heard.first().toHex(' '), QByteArray("ff 01 01 02"));
+        QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:4"));
+        QCOMPARE(bench.window->DeviceRecords().count(), 4);
+        const QTreeWidgetItem* row =
+            bench.list()->findItems("192.168.0.7", Qt::MatchExactly, 0).value(0);
+        QVERIFY(row);
+        QCOMPARE(row->text(1), QStringLiteral("QRV-NETSER-K3X"));
+        QCOMPARE(row->text(2), QStringLiteral("00 1A 2B 3C 00 07"));
+        QCOMPARE(row->text(3), QStringLiteral("2002"));
+    }
+
+    void rowsInArrivalOrderAndDuplicatesDropped() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.sendFromStranger(searchReply(0x33, "third"));
+        bench.sendFromStranger(searchReply(0x11, "first"));
+        bench.sendFromStranger(searchReply(0x33, "again, other name"));
+        QCOMPARE(bench.list()->topLevelItemCount(), 6);
+        QCOMPARE(bench.list()->topLevelItem(4)->text(1), QStringLiteral("third"));
+        QCOMPARE(bench.list()->topLevelItem(5)->text(1), QStringLiteral("first"));
+        QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:6"));
+        QCOMPARE(bench.window->DeviceRecords().count(), 6);
+        QCOMPARE(*bench.window->DeviceRecords().record(4), searchReply(0x33, "third"));
+    }
+
+    void ownEchoChangesNothing() {
+        MainWindowBench bench;
+        // Only the PC's own echo comes back: the modules' answers are lost.
+        bench.lan.lan().setDropFilter([](const platform::Datagram& datagram, const QHostAddress&,
+                                         quint16) { return datagram.data.size() == 36; });
+        bench.click("btn_Read"); // no module selected: a text on panel 0 to watch
+        QCOMPARE(bench.panel(0), en("lang_Hint_NoTarget"));
+        bench.click("btn_Search");
+        bench.settle();
+        QCOMPARE(bench.heard.size(), 1); // the search left, and came back to the PC too
+        QCOMPARE(bench.panel(0), en("lang_Hint_NoTarget"));
+        // The same four bytes from another address are a status reply to ignore.
+        bench.sendFromStranger(QByteArray::fromHex("ff010102"));
+        QCOMPARE(bench.panel(0), QString());
+    }
+
+    void replyTexts_data() {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<QString>("panel0");
+        QTest::newRow("ACK") << QByteArray::fromHex("ff01774b") << " ACK.";
+        QTest::newRow("other error") << QByteArray::fromHex("ff010045") << " Other Error.";
+        QTest::newRow("password error")
+            << QByteArray::fromHex("ff010050") << " UsrName or Password Error!";
+        QTest::newRow("status with byte 1 = 2 clears") << QByteArray::fromHex("ff02004b") << "";
+        QTest::newRow("check error") << QByteArray::fromHex("4507") << " Check Error:07";
+        QTest::newRow("check error code 5A") << QByteArray::fromHex("455a") << " Check Error:5A";
+        QTest::newRow("two bytes not E clear") << QByteArray::fromHex("4607") << "";
+        QTest::newRow("unknown data") << QByteArray(22, '\x13') << " Receive unknown: Length:22";
+        QTest::newRow("empty datagram") << QByteArray() << " Receive unknown: Length:0";
+        QTest::newRow("36 bytes, not a search reply") << QByteArray(36, '\0') << "";
+    }
+    void replyTexts() {
+        QFETCH(QByteArray, datagram);
+        QFETCH(QString, panel0);
+        MainWindowBench bench;
+        bench.click("btn_Read");
+        bench.sendFromStranger(datagram);
+        QCOMPARE(bench.panel(0), panel0);
+        QCOMPARE(bench.panel(2), QStringLiteral(" Search Port:1901"));
+        QCOMPARE(bench.list()->topLevelItemCount(), 0);
+    }
+
+    void anyLengthAndContentIsHandled() {
+        MainWindowBench bench;
+        for (int length : {1, 3, 5, 35, 37, 192, 194, 255, 257, 1400}) {
+            bench.sendFromStranger(QByteArray(length, '\xff'));
+            QCOMPARE(bench.panel(0), " Receive unknown: Length:" + QString::number(length));
+        }
+        bench.sendFromStranger(QByteArray(193, '\xff'));
+        QCOMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        bench.sendFromStranger(QByteArray(256, '\0'));
+        QCOMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QCOMPARE(bench.find<QComboBox>("cbb_WorkMode0")->currentIndex(), 0);
+    }
+
+    void selectingA2002ModuleReadsIt() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.heard.clear();
+        bench.clickRow("192.168.0.7");
+        QCOMPARE(bench.window->SelectedIP(), QStringLiteral("192.168.0.7"));
+        QCOMPARE(bench.window->SelectedMAC(), QStringLiteral("00 1A 2B 3C 00 07"));
+        QCOMPARE(bench.window->SelectedRecord()->mid(9, 6).toHex(), QByteArray("001a2b3c0007"));
+        QCOMPARE(bench.panel(0), en("lang_Hint_Sending"));
+        QVERIFY(bench.overtime()->isActive());
+        QCOMPARE(bench.overtime()->interval(), 3000);
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QVERIFY(!bench.overtime()->isActive());
+        QCOMPARE(bench.heard.size(), 1);
+        QCOMPARE(bench.heard.first().left(9).toHex(' '), QByteArray("ff 13 03 00 1a 2b 3c 00 07"));
+        QCOMPARE(bench.text("edt_StaticIP"), QStringLiteral("192.168.0.7"));
+    }
+
+    void selectingA2001ModuleOnlyWarns() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.heard.clear();
+        bench.clickRow("192.168.0.9");
+        bench.settle();
+        QVERIFY(bench.heard.isEmpty());
+        QCOMPARE(bench.desktop.messages.size(), 1);
+        QCOMPARE(bench.desktop.messages.first().text, en("lang_Hint_UpPleaseUpgrade"));
+        QCOMPARE(bench.window->SelectedIP(), QStringLiteral("192.168.0.9"));
+    }
+
+    void clickOutsideTheRowsClearsTheSelectionTexts() {
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        QTest::mouseClick(bench.list()->viewport(), Qt::LeftButton, {},
+                          QPoint(5, bench.list()->viewport()->height() - 3));
+        QVERIFY(bench.window->SelectedMAC().isEmpty());
+        QVERIFY(bench.window->SelectedRecord()); // kept for the upgrade
+        bench.click("btn_Reset");
+        QCOMPARE(bench.panel(0), en("lang_Hint_NoTarget"));
+    }
+
+    void newSearchForgetsTheSelection() {
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        bench.click("btn_Search");
+        QVERIFY(bench.window->SelectedMAC().isEmpty());
+        QVERIFY(!bench.window->SelectedRecord());
+        QTRY_COMPARE(bench.list()->topLevelItemCount(), 4);
+    }
+
+    void twoPortReplyHidesThePortTwoPage() {
+        MainWindowBench bench;
+        auto* pages = bench.find<QTabWidget>("pgc1");
+        const int ts3 = pages->indexOf(bench.find("ts3"));
+        bench.readModule("192.168.0.8");
+        QVERIFY(!pages->isTabVisible(ts3));
+        bench.clickRow("192.168.0.7");
+        QTRY_VERIFY(pages->isTabVisible(ts3));
+    }
+
+    void noAnswerShowsTheTimeOut() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.lan.lan().setDropFilter([](const platform::Datagram& datagram, const QHostAddress&,
+                                         quint16) { return datagram.data.size() == 256; });
+        bench.clickRow("192.168.0.7");
+        QVERIFY(bench.overtime()->isActive());
+        bench.overtime()->start(0); // the 3000 ms elapse at once
+        QTRY_COMPARE(bench.panel(0), QStringLiteral(" Receive over time."));
+        QVERIFY(!bench.overtime()->isActive());
+    }
+
+    void webPageOfTheSelectedModule() {
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        bench.find<QLineEdit>("edt_HTTPServerPort")->setText("80");
+        bench.click("btn_Open");
+        QCOMPARE(bench.desktop.arpFlushes, 1);
+        QCOMPARE(bench.desktop.openedUrls, QList<QUrl>{QUrl("http://192.168.0.7:80")});
+    }
+
+    void webPageButtonRefusals_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("httpPort");
+        QTest::addColumn<int>("flushes");
+        QTest::addColumn<QString>("panel0");
+        QTest::newRow("empty HTTP port does nothing at all") << true << "" << 0 << "";
+        QTest::newRow("no row selected") << false << "80" << 1 << en("lang_Hint_NoTarget");
+        QTest::newRow("port not a number") << true << "8a" << 1 << "";
+        QTest::newRow("port above 65535") << true << "70000" << 1 << "";
+    }
+    void webPageButtonRefusals() {
+        QFETCH(bool, selected);
+        QFETCH(QString, httpPort);
+        QFETCH(int, flushes);
+        QFETCH(QString, panel0);
+        MainWindowBench bench;
+        bench.search(4);
+        if (selected)
+            bench.clickRow("192.168.0.9"); // 2001: selected without a read
+        bench.find<QLineEdit>("edt_HTTPServerPort")->setText(httpPort);
+        bench.click("btn_Open");
+        QCOMPARE(bench.desktop.arpFlushes, flushes);
+        QVERIFY(bench.desktop.openedUrls.isEmpty());
+        QCOMPARE(bench.panel(0), panel0);
+    }
+
+    void portInUseThenFreed() {
+        MainWindowBench first;
+        // A second window on the same PC finds the port taken.
+        Tfrm_Main second(first.lan.pcNetwork(), first.programDir.path());
+        auto* panel2 = second.findChild<QLabel*>(StatusPanelName(2));
+        QCOMPARE(panel2->text(), QStringLiteral(" 1901 Port In Use!"));
+        QTest::mouseClick(second.findChild<QWidget*>("btn_Search"), Qt::LeftButton);
+        QCOMPARE(first.desktop.errors.size(), 1);
+        QVERIFY(first.desktop.errors.first().contains("1901"));
+        // Once the port is free, the next search binds it and replies come in.
+        first.window.reset();
+        QTest::mouseClick(second.findChild<QWidget*>("btn_Search"), Qt::LeftButton);
+        auto* rows = second.findChild<QTreeWidget*>("lv1");
+        QTRY_COMPARE(rows->topLevelItemCount(), 4);
+        QCOMPARE(first.desktop.errors.size(), 1);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    platform::GuardedApplication app(argc, argv);
+    TestSearch test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_search.moc"
