@@ -9,8 +9,10 @@ namespace platform {
 namespace {
 
 constexpr char Cp936Name[] = "CP936";
-constexpr char Utf16Name[] = "UTF-16LE";
-constexpr char Ucs4Name[] = "UCS-4LE";
+// The host's own byte order, as QString and QList<uint> hold their units.
+constexpr bool LittleEndian = Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
+constexpr const char* Utf16Name = LittleEndian ? "UTF-16LE" : "UTF-16BE";
+constexpr const char* Utf32Name = LittleEndian ? "UTF-32LE" : "UTF-32BE";
 
 // One conversion descriptor for one call; closed however the call ends.
 class Converter {
@@ -72,7 +74,7 @@ QString fromCp936(const QByteArray& bytes) {
 }
 
 QByteArray toCp936(const QString& text) {
-    Converter converter(Cp936Name, Ucs4Name);
+    Converter converter(Cp936Name, Utf32Name);
     QList<uint> codePoints = text.toUcs4();
     if (!converter.isOpen() || codePoints.isEmpty())
         return text.toLatin1();

@@ -1,7 +1,6 @@
 // The captions of the four forms, on small stand-in forms that name their controls as the
 // real ones do: first application, the language command twice, the status panels.
 #include "CaptionSnapshot.h"
-#include "QRVLang.h"
 #include "untLang.h"
 
 #include <QAction>
@@ -18,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using namespace devcfg;
 using namespace langtest;
