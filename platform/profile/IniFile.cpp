@@ -11,9 +11,10 @@ namespace platform {
 
 namespace {
 
-// Larger files are not INI files this suite wrote; reading stops there and writing
-// refuses rather than cut the file short.
-constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+// Larger files are not settings files this suite wrote (those take a few kilobytes):
+// reading stops there, so that start-up stays quick whatever lies beside the program,
+// and writing refuses rather than cut the file short.
+constexpr qint64 MaxFileBytes = 1024 * 1024;
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 

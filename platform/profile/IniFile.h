@@ -45,6 +45,7 @@ public:
     const QString& path() const { return m_path; }
 
     // A missing file, section or key gives the default; a present empty value gives "".
+    // Only the first mebibyte of a file is read.
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
     // Anything but a number as parseProfileInteger reads it gives the default.
@@ -52,8 +53,9 @@ public:
     // Read as an integer with the default 1 or 0; true when not 0.
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
-    // False when the file cannot be read or replaced; errorString() then says why. The
-    // file is replaced as a whole, so a failed write leaves the old file untouched.
+    // False when the file cannot be read or replaced, or is larger than a mebibyte;
+    // errorString() then says why. The file is replaced as a whole, so a failed write
+    // leaves the old file untouched.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);

@@ -42,6 +42,7 @@ private slots:
     void readsCodePage936Files();
     void keepsByteOrderMark();
     void survivesJunk();
+    void oversizedFileIsReadInPartAndNotRewritten();
     void failedWriteKeepsFileAndSaysWhy();
 };
 
@@ -297,6 +298,20 @@ void TestIniFile::survivesJunk() {
     QCOMPARE(ini.readInteger("Base", "Id", 1), 1);
     QVERIFY(ini.writeString("Base", "IdType", "4"));
     QCOMPARE(ini.readString("Base", "IdType", ""), QString("4"));
+}
+
+void TestIniFile::oversizedFileIsReadInPartAndNotRewritten() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.ini");
+    const QByteArray content = "[System]\r\nSearchPort=1902\r\n; " +
+                               QByteArray(2 * 1024 * 1024, 'x') + "\r\n[Base]\r\nId=5\r\n";
+    writeAll(path, content);
+    IniFile ini(path);
+    QCOMPARE(ini.readInteger("System", "SearchPort", 0), 1902);
+    QCOMPARE(ini.readString("Base", "Id", "1"), QString("1"));
+    QVERIFY(!ini.writeString("Base", "Id", "6"));
+    QVERIFY2(ini.errorString().contains("too large"), qPrintable(ini.errorString()));
+    QCOMPARE(readAll(path), content);
 }
 
 void TestIniFile::failedWriteKeepsFileAndSaysWhy() {
