@@ -307,6 +307,12 @@ ClickLabel* Form1::addHelpLabel(int index, QWidget* parent) {
     return label;
 }
 
+void Form1::addGroupHelpLabel(int index, QGroupBox* group) {
+    ClickLabel* label = addHelpLabel(index, group);
+    label->adjustSize();
+    label->move(group->width() - label->width() - 6, 0);
+}
+
 QLabel* Form1::addCaptionLabel(int index, const QString& designText, QWidget* buddy,
                                QWidget* parent) {
     auto* label = new QLabel(designText, parent);
@@ -332,22 +338,25 @@ QCheckBox* Form1::addFlag(int index, const QString& designText, const QString& t
 }
 
 void Form1::buildHelpStrip() {
-    Label3 = new ClickLabel(QStringLiteral("  鼠标悬停有提示；点问号有说明；还不明白再打电话。"),
-                            centralWidget());
+    auto* strip = new QWidget(centralWidget());
+    strip->setGeometry(twipsRect(0, 30, ClientWidthTwips - 60, 330));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    Label3 =
+        new ClickLabel(QStringLiteral("  鼠标悬停有提示；点问号有说明；还不明白再打电话。"), strip);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(twipsRect(0, 60, 6900, 300));
     QPalette green = Label3->palette();
     green.setColor(QPalette::WindowText, Qt::darkGreen);
     Label3->setPalette(green);
 
-    gourl = new ClickLabel(QStringLiteral("检查更新"), centralWidget());
+    gourl = new ClickLabel(QStringLiteral("检查更新"), strip);
     gourl->setObjectName(QStringLiteral("gourl"));
-    gourl->setGeometry(twipsRect(7080, 60, 1380, 300));
-    gourl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     gourl->setCursor(Qt::PointingHandCursor);
     QPalette blue = gourl->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     gourl->setPalette(blue);
+    row->addWidget(Label3, 1);
+    row->addWidget(gourl);
 }
 
 void Form1::buildParameterArea() {
@@ -358,7 +367,7 @@ void Form1::buildParameterArea() {
         addGroup("Frame_parameter", QStringLiteral("参数区"), twipsRect(90, 360, 4560, 4980));
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
-    grid->addWidget(addHelpLabel(14, group), 0, 2, Qt::AlignRight);
+    addGroupHelpLabel(14, group);
 
     Combo_workmod = new QComboBox(group);
     Combo_workmod->setObjectName(QStringLiteral("Combo_workmod"));
@@ -378,6 +387,8 @@ void Form1::buildParameterArea() {
     auto* serialLists = new QWidget(group);
     auto* serialRow = new QHBoxLayout(serialLists);
     serialRow->setContentsMargins(0, 0, 0, 0);
+    serialRow->setSpacing(2);
+    serialLists->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Combo1 = new QComboBox(serialLists);
     Combo2 = new QComboBox(serialLists);
     Combo3 = new QComboBox(serialLists);
@@ -401,7 +412,7 @@ void Form1::buildParameterArea() {
         {4, "连接目标IP：", addTextset(5, QStringLiteral("192.168.0.201")), 0},
         {5, "连接目标端口：", addTextset(6, QStringLiteral("8234")), 6},
     };
-    int line = 1;
+    int line = 0;
     for (const Row& row : rows) {
         QWidget* buddy = row.control == serialLists ? Combo1 : row.control;
         row.control->setParent(group);
@@ -447,6 +458,7 @@ void Form1::buildLog() {
     Text_log->setObjectName(QStringLiteral("Text_log"));
     Text_log->setReadOnly(true);
     Text_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text_log->installEventFilter(this);
     layout->addWidget(Text_log);
 }
@@ -459,7 +471,7 @@ void Form1::buildBasicOperations() {
     Command_saveset = addButton("Command_saveset", QStringLiteral("暂存参数"), group);
     layout->addWidget(Command_default);
     layout->addWidget(Command_saveset);
-    layout->addWidget(addHelpLabel(9, group), 0, Qt::AlignTop);
+    addGroupHelpLabel(9, group);
 }
 
 void Form1::buildSerialOperations() {
@@ -470,13 +482,14 @@ void Form1::buildSerialOperations() {
     port->setParent(group);
     grid->addWidget(addCaptionLabel(9, QStringLiteral("设置时使用COM口(数字)："), port, group), 0,
                     0);
+    port->setMaximumWidth(twips(900));
     grid->addWidget(port, 0, 1);
-    grid->addWidget(addHelpLabel(8, group), 0, 2);
+    grid->addWidget(addHelpLabel(7, group), 0, 2);
+    addGroupHelpLabel(8, group);
     Command_read = addButton("Command_read", QStringLiteral("串口读取配置"), group);
     Command_set = addButton("Command_set", QStringLiteral("通过串口设置"), group);
     grid->addWidget(Command_read, 1, 0);
-    grid->addWidget(Command_set, 1, 1);
-    grid->addWidget(addHelpLabel(7, group), 1, 2);
+    grid->addWidget(Command_set, 1, 1, 1, 2);
 }
 
 void Form1::buildLanOperations() {
@@ -487,19 +500,20 @@ void Form1::buildLanOperations() {
     Command_netset = addButton("Command_netset", QStringLiteral("通过网络设置"), group);
     grid->addWidget(Command_search, 0, 0);
     grid->addWidget(Command_netset, 0, 1);
-    grid->addWidget(addHelpLabel(10, group), 0, 2, Qt::AlignTop);
+    addGroupHelpLabel(10, group);
     List1 = new QListWidget(group);
     List1->setObjectName(QStringLiteral("List1"));
     List1->addItem(DesignListHeader);
-    grid->addWidget(List1, 1, 0, 1, 3);
+    grid->addWidget(List1, 1, 0, 1, 2);
     auto* label5 = new QLabel(QStringLiteral("双击搜索到的设备可以读取配置"), group);
     label5->setObjectName(QStringLiteral("Label5"));
     label5->setBuddy(List1);
-    grid->addWidget(label5, 2, 0, 1, 3);
+    label5->setWordWrap(true);
+    grid->addWidget(label5, 2, 0, 1, 2);
     Check_autoread = new QCheckBox(QStringLiteral("搜索到设备后自动读取配置"), group);
     Check_autoread->setObjectName(QStringLiteral("Check_autoread"));
     Check_autoread->setChecked(true);
-    grid->addWidget(Check_autoread, 3, 0, 1, 3);
+    grid->addWidget(Check_autoread, 3, 0, 1, 2);
 }
 
 void Form1::buildExtendedFunctions() {
@@ -754,11 +768,12 @@ void Form1::showRecord(const QByteArray& frame, bool verify) {
 void Form1::addlog(const QString& text, LogMode mode) {
     if (mode == LogMode::Replace) {
         Text_log->setPlainText(toDisplayText(text));
-    } else {
-        Text_log->moveCursor(QTextCursor::End);
-        Text_log->insertPlainText(QStringLiteral("\n") + toDisplayText(text));
+        return;
     }
+    // A new line shows at the end, where the user follows the operation.
     Text_log->moveCursor(QTextCursor::End);
+    Text_log->insertPlainText(QStringLiteral("\n") + toDisplayText(text));
+    Text_log->ensureCursorVisible();
 }
 
 // ---- events ----

@@ -112,6 +112,8 @@ private:
     void buildExtendedFunctions();
     QLineEdit* addTextset(int index, const QString& designText);
     ClickLabel* addHelpLabel(int index, QWidget* parent);
+    // A help label for the whole group, in the corner of its title.
+    void addGroupHelpLabel(int index, QGroupBox* group);
     QLabel* addCaptionLabel(int index, const QString& designText, QWidget* buddy, QWidget* parent);
     QPushButton* addButton(const char* name, const QString& designText, QWidget* parent);
     QCheckBox* addFlag(int index, const QString& designText, const QString& tip, QWidget* parent);
