@@ -149,7 +149,7 @@ std::optional<std::array<quint8, 4>> Getipbuf(const QString& text) {
         return std::nullopt;
     std::array<quint8, 4> bytes{};
     for (int i = 0; i < 4; ++i) {
-        const qint64 value = leadingDigitsValue(parts[3 - i]);
+        const qint64 value = leadingDigitsValue(parts[3 - i].trimmed());
         if (value > 255)
             return std::nullopt;
         bytes[i] = static_cast<quint8>(value);

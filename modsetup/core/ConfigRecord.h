@@ -84,8 +84,8 @@ struct ParameterArea {
 };
 
 // Four bytes of an IPv4 text, last number first. Each of the first four parts counts by
-// its leading decimal digits (none gives 0); parts after the fourth are ignored. nullopt
-// for fewer than four parts or a part above 255.
+// its leading decimal digits after any blanks (none gives 0); parts after the fourth are ignored.
+// nullopt for fewer than four parts or a part above 255.
 std::optional<std::array<quint8, 4>> Getipbuf(const QString& text);
 // A number text as a signed 32-bit integer (a fraction taken to the nearest integer),
 // least significant byte first; nullopt when the text is not a number or out of range.

@@ -61,6 +61,8 @@ private slots:
                                              << "10.1.2.3" << 8 << hex("0302010A");
         QTest::newRow("IP digits lead") << "gateway"
                                         << "1x.2.3.4 5" << 14 << hex("04030201");
+        QTest::newRow("IP blanks") << "moduleIp"
+                                   << " 10. 1.2.3 " << 8 << hex("0302010A");
         QTest::newRow("IP fifth part ignored") << "targetIp"
                                                << "1.2.3.4.999" << 2 << hex("04030201");
     }
