@@ -24,9 +24,13 @@ QString clientListLine(const QString& address, quint16 port) {
     return address + QStringLiteral(" : ") + QString::number(port);
 }
 
-QString receivedLine(int slot, const QString& address, quint16 port, const QByteArray& data) {
+QString receivedLabel(int slot, const QString& address, quint16 port) {
     return QString::number(slot) + QStringLiteral(": ") + address + QStringLiteral(": ") +
-           QString::number(port) + QStringLiteral(": ") + decodeForDisplay(data);
+           QString::number(port) + QStringLiteral(": ");
+}
+
+QString receivedLine(int slot, const QString& address, quint16 port, const QByteArray& data) {
+    return receivedLabel(slot, address, port) + decodeForDisplay(data);
 }
 
 QString decodeForDisplay(const QByteArray& data) {

@@ -33,7 +33,9 @@ QString backlogLogLine(int slot);
 
 // "192.168.0.7 : 50123"
 QString clientListLine(const QString& address, quint16 port);
-// "2: 192.168.0.7: 50123: abc", with the data decoded for display.
+// "2: 192.168.0.7: 50123: abc", with the data decoded for display; the label is the line
+// up to the data.
+QString receivedLabel(int slot, const QString& address, quint16 port);
 QString receivedLine(int slot, const QString& address, quint16 port, const QByteArray& data);
 
 // The system's 8-bit code page; what does not decode shows as replacement characters.

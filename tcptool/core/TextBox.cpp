@@ -1,9 +1,18 @@
 #include "TextBox.h"
 
+#include "ServerTexts.h"
+
 namespace tcptool {
+namespace {
+// No code page needs more bytes than this for one character.
+constexpr qsizetype MaxBytesPerCharacter = 4;
+} // namespace
 
 void TextBox::appendLine(const QString& line) {
-    if (text_.size() + 2 + line.size() > Limit) {
+    // An undecoded line is over the limit by itself, so anything added after it trims it.
+    if (hasUndecodedLine() || text_.size() + 2 + line.size() > Limit) {
+        undecodedLabel_.clear();
+        undecodedData_.clear();
         text_ = line;
         return;
     }
@@ -11,8 +20,24 @@ void TextBox::appendLine(const QString& line) {
     text_ += line;
 }
 
+void TextBox::appendLine(const QString& label, const QByteArray& data) {
+    if (data.size() <= MaxBytesPerCharacter * Limit) {
+        appendLine(label + decodeForDisplay(data));
+        return;
+    }
+    text_.clear();
+    undecodedLabel_ = label;
+    undecodedData_ = data;
+}
+
+QString TextBox::text() const {
+    if (hasUndecodedLine())
+        return undecodedLabel_ + decodeForDisplay(undecodedData_);
+    return text_;
+}
+
 QString TextBox::displayText() const {
-    QString display = text_;
+    QString display = text();
     display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return display;
 }

@@ -3,6 +3,7 @@
 // The window shows this text; keeping it here lets the window repaint in batches.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace tcptool {
@@ -15,12 +16,21 @@ public:
 
     // Appends CR LF and the line.
     void appendLine(const QString& line);
-    const QString& text() const { return text_; }
+    // Appends CR LF, the label and the bytes decoded for display. Bytes too many to fit the
+    // limit in any decoding stay undecoded until shown: under heavy traffic most such lines
+    // are replaced by the next one before anyone sees them.
+    void appendLine(const QString& label, const QByteArray& data);
+    QString text() const;
     // The text with CR LF as plain line breaks, as a text widget wants it.
     QString displayText() const;
 
 private:
+    bool hasUndecodedLine() const { return !undecodedData_.isEmpty(); }
+
     QString text_;
+    // The whole box when it holds one line over the limit that is not decoded yet.
+    QString undecodedLabel_;
+    QByteArray undecodedData_;
 };
 
 } // namespace tcptool

@@ -90,6 +90,19 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("next"));
     }
 
+    void boxTakesLargeArrivalsAsTheirOwnLine() {
+        TextBox box(text::ReceiveStart);
+        box.appendLine(QStringLiteral("0: a: 1: "), "small");
+        const QByteArray large(5000, 'x');
+        box.appendLine(QStringLiteral("1: b: 2: "), large);
+        QCOMPARE(box.text(), QStringLiteral("1: b: 2: ") + QString(5000, u'x'));
+        box.appendLine(QStringLiteral("2: c: 3: "), "next");
+        QCOMPARE(box.text(), QStringLiteral("2: c: 3: next"));
+        box.appendLine(QStringLiteral("3: d: 4: "), large);
+        box.appendLine(QStringLiteral("log line"));
+        QCOMPARE(box.text(), QStringLiteral("log line"));
+    }
+
     void lines() {
         QCOMPARE(requestLogLine(12), QStringLiteral("12连接请求"));
         QCOMPARE(acceptLogLine(3), QStringLiteral("3接受请求"));

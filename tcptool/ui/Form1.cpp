@@ -152,7 +152,7 @@ void Form1::Sock_DataArrival(int slot) {
     if (data.isEmpty() || slots_.isFree(slot))
         return;
     slots_.resetIdle(slot);
-    receiveText_.appendLine(receivedLine(slot, socket.remoteHostIP(), socket.remotePort(), data));
+    receiveText_.appendLine(receivedLabel(slot, socket.remoteHostIP(), socket.remotePort()), data);
     TextReceive_Change();
     if (!Check1->isChecked())
         return;
