@@ -2,6 +2,7 @@
 // two ways of adding text, the time stamps of the log lines and the append-only log file.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
