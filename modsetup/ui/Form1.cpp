@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QUrl>
@@ -45,6 +47,7 @@ constexpr int ClientWidthTwips = 8520;
 constexpr int ClientHeightTwips = 8040;
 constexpr int ExtendedColumnWidthTwips = 3495;
 constexpr int PortLimit = 65535;
+constexpr int AddressSize = 256; // longest maker's address read from setting.ini, plus one
 constexpr int Label2Count = 16;
 constexpr int Label1Count = 11;
 constexpr int AbsentLabel1 = 8;
@@ -214,7 +217,7 @@ Form1::Form1(Services services, QWidget* parent)
                              : [] { return QDateTime::currentDateTime(); }) {
     setObjectName(QStringLiteral("Form1"));
     const LoadedSettings settings = loadini(m_settingFile);
-    m_makerAddress = m_settingFile.readini(QString::fromLatin1(WebsiteKey), 256);
+    m_makerAddress = m_settingFile.readini(QString::fromLatin1(WebsiteKey), AddressSize);
     if (m_makerAddress.isEmpty())
         m_makerAddress = QString::fromLatin1(DefaultWebsite);
     m_lan = std::make_unique<LanExchange>(services.network, m_lang,
@@ -258,6 +261,8 @@ void Form1::buildWindow() {
     // see it.
     client->setMinimumSize(0, twips(ClientHeightTwips));
     resize(twips(ClientWidthTwips), twips(ClientHeightTwips) + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));

@@ -69,6 +69,7 @@ private slots:
     void searchListsBothModules_data();
     void searchListsBothModules();
     void doubleClickShowsTheRecordOfThatRow();
+    void shortAnswerIsListedWithoutARecord();
     void lanWriteSendsTheParameterAreaToTheSelectedModule();
     void resetAllAnswersEveryModuleAndLogsIt();
     void portInUseIsAMessageBoxThatDoesNotPileUp();
@@ -137,6 +138,31 @@ void tst_Form1Exchanges::doubleClickShowsTheRecordOfThatRow() {
     QCOMPARE(f.desktop.messages.size(), 1);
     QCOMPARE(f.desktop.messages[0].title, QStringLiteral("Notice"));
     QCOMPARE(f.desktop.messages[0].text, QStringLiteral("Updated"));
+}
+
+void tst_Form1Exchanges::shortAnswerIsListedWithoutARecord() {
+    WindowFixture f;
+    const QString moduleIp = QStringLiteral("192.168.0.9");
+    sim::SingleModule module(f.lan.addHost(QHostAddress(moduleIp)), FirstMac,
+                             sim::defaultModuleRecord(moduleIp));
+    QVERIFY(module.start());
+    // MAC, version 1 (not shown) and the first 13 record bytes.
+    module.setReplyOverride(module.reply().left(20).replace(6, 1, "\x01"));
+    Form1& form = f.open();
+    form.show();
+    f.edit(QStringLiteral("Textsets_0"))->setText(QStringLiteral("10.0.0.1"));
+
+    f.button(QStringLiteral("Command_search"))->click();
+    QVERIFY(QTest::qWaitFor([&] { return f.list()->count() == 2; }, AnswerWaitMs));
+
+    QCOMPARE(f.list()->item(1)->text(), QStringLiteral("192.168.0.9 : 00D01A2B3C01"));
+    QCOMPARE(f.child<QPlainTextEdit>(QStringLiteral("Textmac"))->toPlainText(),
+             QStringLiteral("00-D0-1A-2B-3C-01\n"));
+    QCOMPARE(f.child<QLabel>(QStringLiteral("Label_ver"))->text(), QStringLiteral("Ver"));
+    QCOMPARE(f.edit(QStringLiteral("Textsets_0"))->text(), QStringLiteral("10.0.0.1"));
+    f.clickRow(1, true);
+    QCOMPARE(f.edit(QStringLiteral("Textsets_0"))->text(), QStringLiteral("10.0.0.1"));
+    QVERIFY(f.desktop.messages.isEmpty());
 }
 
 void tst_Form1Exchanges::lanWriteSendsTheParameterAreaToTheSelectedModule() {
