@@ -156,6 +156,7 @@ bool UpgradeExchange::openImage() {
         fail(QStringLiteral("cannot open %1: %2").arg(imagePath, ImageStream.errorString()));
         return false;
     }
+    imageSize = ImageStream.size();
     return true;
 }
 
@@ -178,11 +179,12 @@ void UpgradeExchange::SendUpgradeData(qint32 block) {
     if (!ImageStream.isOpen())
         return;
     const qint64 position = qint64(block - 1) * BlockSize;
-    const qint64 size = ImageStream.size();
+    const qint64 size = imageSize;
     const qint64 count = std::min<qint64>(BlockSize, size - position);
+    // Blocks normally follow each other: reading on needs no seek.
+    const bool positioned = ImageStream.pos() == position || ImageStream.seek(position);
     QByteArray payload;
-    if (count < 0 || !ImageStream.seek(position) ||
-        (payload = ImageStream.read(count)).size() != count) {
+    if (count < 0 || !positioned || (payload = ImageStream.read(count)).size() != count) {
         fail(QStringLiteral("cannot read %1: %2").arg(imagePath, ImageStream.errorString()));
         return;
     }

@@ -118,6 +118,7 @@ private:
     Ipv4Bytes targetAddress{};
     Ipv4Bytes localAddress{};
     QFile ImageStream;
+    qint64 imageSize = 0; // taken when opened: the file is the upgrade's alone meanwhile
     qint32 PendingBlock = 0;
     qint32 RetryCount = -1;
     bool LastBlockSent = false;
