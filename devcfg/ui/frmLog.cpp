@@ -1,5 +1,6 @@
 #include "frmLog.h"
 
+#include "TypingLimit.h"
 #include "untIni.h"
 #include "untLang.h"
 
@@ -24,7 +25,7 @@ QLineEdit* addLoginEdit(QWidget* banner, QGridLayout* grid, int row, const char*
     picture->setPixmap(banner->style()->standardIcon(icon).pixmap(IconSize, IconSize));
     auto* edit = new QLineEdit(banner);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(LoginTypingLimit);
+    LimitTyping(edit, LoginTypingLimit);
     edit->setToolTip(QStringLiteral("输入位数不能超过6字节"));
     edit->setAccessibleName(GetLangText(accessibleKey));
     picture->setBuddy(edit);

@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "QRVVersion.h"
+#include "TypingLimit.h"
 #include "frmLog.h"
 #include "untLang.h"
 #include "untPublic.h"
@@ -48,7 +49,7 @@ QLineEdit* NewEdit(QWidget* parent, const QString& name, int maxLength) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     if (maxLength > 0)
-        edit->setMaxLength(maxLength);
+        LimitTyping(edit, maxLength);
     return edit;
 }
 
@@ -218,7 +219,7 @@ QGroupBox* Tfrm_Main::CreateBaseGroup() {
     };
     edt_LocationURLPort = NewEdit(group, "edt_LocationURLPort", 5);
     edt_HTTPServerPort = NewEdit(group, "edt_HTTPServerPort", 5);
-    edt_Id = NewEdit(group, "edt_Id", 5);
+    edt_Id = NewEdit(group, "edt_Id", 0);
     edt_IdType = NewEdit(group, "edt_IdType", 1);
     edt_IdType->setToolTip(QStringLiteral("(0~3) 0: no use, 1: send id when connect, "
                                           "2: send id when send data, 3: both"));

@@ -1,0 +1,396 @@
+// The main window writing modules: command buttons, panel rules, login dialog, menus.
+#include "GuardedApplication.h"
+#include "MainWindowBench.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+
+using namespace devcfg;
+
+namespace {
+
+QString en(const char* key) {
+    return GetLangText(QString::fromLatin1(key));
+}
+
+const QString Silver = QColor(0xC0, 0xC0, 0xC0).name();
+
+QString labelColour(MainWindowBench& bench, const QString& label) {
+    return bench.find<QLabel>(label)->palette().color(QPalette::WindowText).name();
+}
+
+// As a user's choice in the list: the selection changes and the list reports it.
+void choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void commandButtonsNeedASelectedModule_data() {
+        QTest::addColumn<QString>("button");
+        for (const char* button : {"btn_BaseSave", "btn_SaveCOM0", "btn_SaveCOM1", "btn_SaveCOM2",
+                                   "btn_Reset", "btn_Read", "btn_ReadTemp", "btn_SaveConfig"})
+            QTest::newRow(button) << button;
+    }
+    void commandButtonsNeedASelectedModule() {
+        QFETCH(QString, button);
+        MainWindowBench bench;
+        bench.click(button);
+        bench.settle();
+        QCOMPARE(bench.panel(0), en("lang_Hint_NoTarget"));
+        QVERIFY(bench.heard.size() <= 0);
+    }
+
+    void commandButtonsSendTheirCodes_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("code");
+        QTest::newRow("base") << "btn_BaseSave" << 89 << 0x05;
+        QTest::newRow("port 0") << "btn_SaveCOM0" << 85 << 0x06;
+        QTest::newRow("port 1") << "btn_SaveCOM1" << 85 << 0x07;
+        QTest::newRow("port 2") << "btn_SaveCOM2" << 85 << 0x08;
+        QTest::newRow("reset") << "btn_Reset" << 22 << 0x02;
+        QTest::newRow("read") << "btn_Read" << 22 << 0x03;
+        QTest::newRow("read temporary") << "btn_ReadTemp" << 22 << 0x0A;
+        QTest::newRow("save") << "btn_SaveConfig" << 22 << 0x04;
+    }
+    void commandButtonsSendTheirCodes() {
+        QFETCH(QString, button);
+        QFETCH(int, length);
+        QFETCH(int, code);
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        bench.heard.clear();
+        bench.click(button);
+        QCOMPARE(bench.panel(0), en("lang_Hint_Sending"));
+        QTRY_COMPARE(bench.heard.size(), 1);
+        QCOMPARE(bench.heard.first().size(), length);
+        QCOMPARE(int(quint8(bench.heard.first()[2])), code);
+        QTRY_VERIFY(bench.panel(0) == en("lang_Hint_ACK") ||
+                    bench.panel(0) == en("lang_Hint_BeenRead"));
+    }
+
+    void writeThenReadShowsTheNewValues() {
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        auto* baud = bench.find<QComboBox>("cbb_BaudRate1");
+        baud->setCurrentIndex(baud->findText("9600"));
+        bench.find<QLineEdit>("edt_ModName")->setText(QString::fromUtf8("串口服务器一号"));
+        bench.click("btn_SaveCOM1");
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_ACK"));
+        bench.click("btn_BaseSave");
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_ACK"));
+        baud->setCurrentIndex(0);
+        bench.click("btn_Read");
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QCOMPARE(baud->currentText(), QStringLiteral("9600"));
+        QCOMPARE(bench.text("edt_ModName"), QString::fromUtf8("串口服务器一号"));
+    }
+
+    void readClearsTheEditsButNotTheLists() {
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        const QString localPort = bench.text("edt_LocalPort0");
+        QVERIFY(!localPort.isEmpty());
+        bench.lan.lan().setDropFilter([](const platform::Datagram& datagram, const QHostAddress&,
+                                         quint16) { return datagram.data.size() == 256; });
+        bench.click("btn_Read");
+        QCOMPARE(bench.panel(0), en("lang_Hint_Sending"));
+        for (const char* edit : {"edt_StaticIP", "edt_HTTPServerPort", "edt_UserMAC",
+                                 "edt_LocalPort0", "edt_RemoteIP1", "edt_UARTLength2"})
+            QVERIFY2(bench.text(edit).isEmpty(), edit);
+        QCOMPARE(bench.find<QComboBox>("cbb_BaudRate0")->currentText(), QStringLiteral("115200"));
+        QCOMPARE(bench.find<QComboBox>("cbb_AddrType")->currentIndex(), 1);
+        bench.lan.lan().setDropFilter({});
+        bench.click("btn_Read");
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QCOMPARE(bench.text("edt_LocalPort0"), localPort);
+    }
+
+    void portSaveWithAnEmptyLocalPortSendsNothing() {
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        bench.heard.clear();
+        bench.find<QLineEdit>("edt_LocalPort1")->clear();
+        bench.click("btn_SaveCOM1");
+        bench.settle();
+        QVERIFY(bench.heard.isEmpty());
+        QCOMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QVERIFY(!bench.overtime()->isActive());
+    }
+
+    void baseSaveWithAnEmptyHttpPortSendsWhatConverted() {
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        const ConfigImage before = bench.window->CurrentConfigImage();
+        bench.heard.clear();
+        choose(bench.find<QComboBox>("cbb_AddrType"), 0);
+        bench.find<QLineEdit>("edt_LocationURLPort")->setText("1234");
+        bench.find<QLineEdit>("edt_HTTPServerPort")->clear();
+        bench.find<QLineEdit>("edt_ModName")->setText("not sent");
+        bench.click("btn_BaseSave");
+        QCOMPARE(bench.panel(0), en("lang_Hint_Sending"));
+        QTRY_COMPARE(bench.heard.size(), 1);
+        const QByteArray record = bench.heard.first().mid(21, BaseRecordSize);
+        QCOMPARE(int(quint8(record[3])), 0x00);
+        QCOMPARE(record.mid(4, 2).toHex(), QByteArray("d204"));
+        QCOMPARE(record.mid(6),
+                 QByteArray(reinterpret_cast<const char*>(before.data()) + 6, BaseRecordSize - 6));
+    }
+
+    void dhcpDisablesTheStaticFieldsButStillSendsThem() {
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        choose(bench.find<QComboBox>("cbb_AddrType"), 0);
+        QVERIFY(!bench.find("edt_StaticIP")->isEnabled());
+        QCOMPARE(labelColour(bench, "lbl_GatewayIP"), Silver);
+        bench.find<QLineEdit>("edt_StaticIP")->setText("10.1.2.3");
+        bench.heard.clear();
+        bench.click("btn_BaseSave");
+        QTRY_COMPARE(bench.heard.size(), 1);
+        QCOMPARE(bench.heard.first().mid(21 + 9, 4).toHex(), QByteArray("0302010a"));
+        choose(bench.find<QComboBox>("cbb_AddrType"), 1);
+        QVERIFY(bench.find("edt_StaticIP")->isEnabled());
+        QVERIFY(labelColour(bench, "lbl_GatewayIP") != Silver);
+    }
+
+    void workModeChoiceAppliesTheEnablingRule_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("modbus");
+        QTest::addColumn<bool>("tcpServer");
+        QTest::addColumn<bool>("remoteAddress");
+        QTest::newRow("UDP") << 0 << false << false << true;
+        QTest::newRow("TCP Client") << 1 << true << false << true;
+        QTest::newRow("UDP Server") << 2 << false << false << false;
+        QTest::newRow("TCP Server") << 3 << true << true << false;
+        QTest::newRow("HTTPD Client") << 4 << false << false << true;
+        QTest::newRow("Web to Serial") << 5 << false << false << true;
+        QTest::newRow("TCP Auto") << 6 << false << false << true;
+    }
+    void workModeChoiceAppliesTheEnablingRule() {
+        QFETCH(int, mode);
+        QFETCH(bool, modbus);
+        QFETCH(bool, tcpServer);
+        QFETCH(bool, remoteAddress);
+        MainWindowBench bench;
+        choose(bench.find<QComboBox>("cbb_WorkMode2"), mode);
+        QCOMPARE(bench.find("cbb_ModbusTCP2")->isEnabled(), modbus);
+        QCOMPARE(labelColour(bench, "lbl_ModbusTCP2") == Silver, !modbus);
+        QCOMPARE(bench.find("edt_TCPSvrCount2")->isEnabled(), tcpServer);
+        QCOMPARE(bench.find("cbb_TCPStyle2")->isEnabled(), tcpServer);
+        for (const char* label : {"lbl_TCPSvrCount2", "lbl_TCPSvrCount_Info2", "lbl_TCPStyle2"})
+            QCOMPARE(labelColour(bench, label) == Silver, !tcpServer);
+        QCOMPARE(bench.find("edt_RemoteIP2")->isEnabled(), remoteAddress);
+        QCOMPARE(labelColour(bench, "lbl_RemoteIP2") == Silver, !remoteAddress);
+        QVERIFY(bench.find("edt_RemotePort2")->isEnabled());
+        // The other pages keep their own rule.
+        QVERIFY(!bench.find("edt_RemoteIP0")->isEnabled());
+    }
+
+    void aReplyAppliesTheRuleWithoutTheChangeHandler() {
+        MainWindowBench bench;
+        auto* mode = bench.find<QComboBox>("cbb_WorkMode0");
+        int handlerRuns = 0;
+        QObject::connect(mode, &QComboBox::activated, [&] { ++handlerRuns; });
+        QByteArray reply(256, '\0');
+        reply[67 + 51] = 2; // port 0 as UDP Server
+        bench.sendFromStranger(reply);
+        QCOMPARE(mode->currentIndex(), 2);
+        QVERIFY(!bench.find("edt_RemoteIP0")->isEnabled());
+        QCOMPARE(handlerRuns, 0);
+    }
+
+    void outOfRangeReplyBytesShowNoSelection() {
+        MainWindowBench bench;
+        bench.sendFromStranger(QByteArray(256, '\xff'));
+        for (const char* list :
+             {"cbb_BaudRate0", "cbb_D1", "cbb_P2", "cbb_S0", "cbb_WorkMode1", "cbb_TCPStyle2"})
+            QVERIFY2(bench.find<QComboBox>(list)->currentIndex() == -1, list);
+        QCOMPARE(bench.find<QComboBox>("cbb_FlowControl0")->currentText(), QStringLiteral("None"));
+        QCOMPARE(bench.text("edt_TCPSvrCount0"), QStringLiteral("15"));
+    }
+
+    void typingLimitLeavesShownValuesWhole() {
+        MainWindowBench bench;
+        auto* count = bench.find<QLineEdit>("edt_TCPSvrCount1");
+        count->clear();
+        QTest::keyClicks(count, "123");
+        QCOMPARE(count->text(), QStringLiteral("1"));
+        auto* reconnect = bench.find<QLineEdit>("edt_TimeOut1");
+        reconnect->setText("300000"); // as a reply shows it
+        QTest::keyClick(reconnect, Qt::Key_End);
+        QTest::keyClicks(reconnect, "9");
+        QCOMPARE(reconnect->text(), QStringLiteral("300000"));
+        QTest::keyClick(reconnect, Qt::Key_Backspace);
+        QCOMPARE(reconnect->text(), QStringLiteral("30000"));
+    }
+
+    void defaultConfigWithoutAModuleOnlyEmptiesThePanels() {
+        MainWindowBench bench;
+        bench.click("btn_Default");
+        bench.settle();
+        QVERIFY(bench.text("edt_StaticIP").isEmpty());
+        QVERIFY(bench.heard.isEmpty());
+        QCOMPARE(bench.panel(0), QString());
+    }
+
+    void defaultConfigLoadsTheModuleDefaults() {
+        MainWindowBench bench;
+        bench.readModule("192.168.0.7");
+        bench.heard.clear();
+        bench.click("btn_Default");
+        QVERIFY(bench.text("edt_LocalPort0").isEmpty());
+        QTRY_COMPARE(bench.heard.size(), 1);
+        QCOMPARE(bench.heard.first().left(3).toHex(), QByteArray("ff130b"));
+    }
+
+    void passwordErrorOpensTheLoginDialogWithoutBlocking() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.clickRow("192.168.0.10"); // its login is tech / 54321
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_PswdErr"));
+        QVERIFY(bench.log->isVisible());
+        QCOMPARE(bench.log->windowTitle(), en("lang_Hint_PswdErr"));
+        QCOMPARE(bench.log->windowModality(), Qt::NonModal);
+    }
+
+    void passwordErrorOnAnOpenDialogOnlyChangesTheCaption() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.trigger("mniN4");
+        QVERIFY(bench.log->isVisible());
+        QCOMPARE(bench.log->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(bench.log->windowTitle(), QStringLiteral("User config"));
+        bench.log->findChild<QLineEdit*>("edt_UsrName")->setText("typed");
+        bench.sendFromStranger(QByteArray::fromHex("ff010050"));
+        QCOMPARE(bench.log->windowTitle(), en("lang_Hint_PswdErr"));
+        QCOMPARE(bench.log->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(bench.log->findChild<QLineEdit*>("edt_UsrName")->text(), QStringLiteral("typed"));
+        QCOMPARE(bench.window->findChildren<Tfrm_Log*>().size(), 1);
+    }
+
+    void loginOkCarriesTheNewPairInTheNextCommand() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.trigger("mniN4");
+        bench.log->findChild<QLineEdit*>("edt_UsrName")->setText("tech");
+        bench.log->findChild<QLineEdit*>("edt_Paswd")->setText("54321");
+        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_OK"), Qt::LeftButton);
+        QVERIFY(!bench.log->isVisible());
+        bench.heard.clear();
+        bench.clickRow("192.168.0.10");
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QCOMPARE(bench.heard.first().mid(9, 12).toHex(' '),
+                 QByteArray("74 65 63 68 00 00 35 34 33 32 31 00"));
+    }
+
+    void loginCancelKeepsThePairButNotTheTyping() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.trigger("mniN4");
+        auto* password = bench.log->findChild<QLineEdit*>("edt_Paswd");
+        password->setText("wrong");
+        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_Cancel"), Qt::LeftButton);
+        QVERIFY(!bench.log->isVisible());
+        bench.heard.clear();
+        bench.clickRow("192.168.0.7");
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QCOMPARE(bench.heard.first().mid(9, 12).toHex(' '),
+                 QByteArray("61 64 6d 69 6e 00 6b 76 78 71 65 00"));
+        bench.trigger("mniN4");
+        QCOMPARE(password->text(), QStringLiteral("wrong"));
+    }
+
+    void emptyUserNameIsSentAsZeros() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.trigger("mniN4");
+        bench.log->findChild<QLineEdit*>("edt_UsrName")->clear();
+        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_OK"), Qt::LeftButton);
+        bench.heard.clear();
+        bench.clickRow("192.168.0.7");
+        QTRY_COMPARE(bench.heard.size(), 1);
+        QCOMPARE(bench.heard.first().mid(9, 6), QByteArray(6, '\0'));
+    }
+
+    void searchPortMenu_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("letters") << "abc" << 1901 << 1;
+        QTest::newRow("above 65535") << "70000" << 1901 << 1;
+        QTest::newRow("zero") << "0" << 1901 << 1;
+        QTest::newRow("the current port") << "1901" << 1901 << 0;
+        QTest::newRow("another port") << "1902" << 1902 << 0;
+    }
+    void searchPortMenu() {
+        QFETCH(QString, answer);
+        QFETCH(int, port);
+        QFETCH(int, errors);
+        MainWindowBench bench;
+        bench.find<QLabel>(StatusPanelName(2))->setText("before");
+        bench.desktop.textAnswers.enqueue(answer);
+        bench.trigger("mniN3");
+        QCOMPARE(bench.desktop.errors.size(), errors);
+        QCOMPARE(bench.window->Settings().SearchPort, port);
+        QCOMPARE(bench.panel(2),
+                 errors ? QStringLiteral("before") : " Search Port:" + QString::number(port));
+    }
+
+    void searchPortMenuCancelledRebindsTheSamePort() {
+        MainWindowBench bench;
+        bench.trigger("mniN3");
+        QVERIFY(bench.desktop.errors.isEmpty());
+        QCOMPARE(bench.panel(2), QStringLiteral(" Search Port:1901"));
+        bench.search(4);
+    }
+
+    void exitWritesTheSettings() {
+        MainWindowBench bench;
+        bench.find<QLineEdit>("edt_StaticIP")->setText("10.9.8.7");
+        bench.trigger("mniN6");
+        QVERIFY(!bench.window->isVisible());
+        QFile ini(bench.programDir.filePath("program.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("StaticIP=10.9.8.7"));
+    }
+
+    void languageEntrySwitchesTheCaptions() {
+        MainWindowBench bench;
+        bench.trigger("mniEnglish1");
+        QCOMPARE(bench.find<QPushButton>("btn_Search")->text(), QString::fromUtf8("搜索设备"));
+        QCOMPARE(bench.log->findChild<QPushButton*>("btn_OK")->text(), QString::fromUtf8("确定"));
+        bench.trigger("mniEnglish1");
+        QCOMPARE(bench.find<QPushButton>("btn_Search")->text(), QStringLiteral("Search Device"));
+    }
+
+    void everyEditListAndCheckBoxIsReachableByName() {
+        MainWindowBench bench;
+        QStringList unnamed;
+        const QList<QWidget*> fields = bench.window->findChildren<QWidget*>();
+        QSet<const QWidget*> buddies;
+        for (const QLabel* label : bench.window->findChildren<QLabel*>())
+            buddies.insert(label->buddy());
+        for (const QWidget* field : fields) {
+            const bool needsName =
+                qobject_cast<const QLineEdit*>(field) || qobject_cast<const QComboBox*>(field);
+            if (needsName && !buddies.contains(field) && field->accessibleName().isEmpty())
+                unnamed << field->objectName();
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+        QVERIFY(!bench.find<QCheckBox>("chk_RFC22171")->text().isEmpty());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    platform::GuardedApplication app(argc, argv);
+    TestCommands test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commands.moc"
