@@ -5,6 +5,10 @@
 //
 //   bench_startup [DEVCFG]   times DEVCFG --quit-after-first-frame against the bare window
 //   bench_startup --bare N   the bare window with N widgets (a child of the run above)
+//
+// devcfg --quit-after-first-frame: once frm_Main has painted its first frame, devcfg
+// prints "widgets: N" (QApplication::allWidgets().size()) and closes through its
+// normal close path, exit code 0.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
