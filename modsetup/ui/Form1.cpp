@@ -49,8 +49,7 @@ constexpr int ExtendedColumnWidthTwips = 3495;
 constexpr int PortLimit = 65535;
 constexpr int AddressSize = 256; // longest maker's address read from setting.ini, plus one
 constexpr int Label2Count = 16;
-constexpr int Label1Count = 11;
-constexpr int AbsentLabel1 = 8;
+constexpr int Label1Count = 11; // Label1(8) does not exist
 constexpr int NewPasswordHelpLabel = 3;
 
 const QString DesignCaption = QStringLiteral("TCPIP转RS232模块设置程序 (QRV-NETSER-Setup) V3.8");
