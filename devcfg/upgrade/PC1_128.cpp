@@ -42,6 +42,34 @@ template <typename Word> void BasicPC1State<Word>::reset(const PC1Key& key) {
     factor = 0;
     chain = 0;
     runningKey = key;
+    baseKey = key;
+    tabulate();
+}
+
+// The passes of assemble, split into what depends on the key words alone and the part of
+// the chain that carries over; see KeyCase.
+template <typename Word> void BasicPC1State<Word>::tabulate() {
+    for (int r = 0; r < 256; ++r) {
+        KeyCase& c = keyCases[r];
+        Word previousWord = 0;
+        Word previousW = 0;
+        Word offset = 0;
+        c.wordMix = 0;
+        for (int i = 0; i < Passes; ++i) {
+            const quint32 keyWord =
+                quint32(baseKey[2 * i] ^ r) << 8 | quint32(baseKey[2 * i + 1] ^ r);
+            const quint32 w = Word(keyWord ^ previousWord);
+            offset = i == 0 ? Word(w * WordMultiplier)
+                            : Word((offset + quint32(i)) * ChainMultiplier +
+                                   (w + previousW) * WordMultiplier);
+            previousWord = Word(w * ChainMultiplier + 1);
+            previousW = Word(w);
+            c.chainOffset[i] = offset;
+            c.newWord[i] = previousWord;
+            c.wordMix = Word(c.wordMix ^ previousWord);
+        }
+        c.finalFactor = Word(previousW * WordMultiplier);
+    }
 }
 
 template <typename Word> Word BasicPC1State<Word>::assemble() {
@@ -83,14 +111,51 @@ template <typename Word> quint8 BasicPC1State<Word>::decipherByte(quint8 cipher)
     return out;
 }
 
+template <typename Word>
+template <bool Deciphering>
+void BasicPC1State<Word>::runBuffer(quint8* data, qsizetype count) {
+    if (count <= 0)
+        return;
+    std::array<Word, Passes> power{};
+    power[0] = 1;
+    for (int i = 1; i < Passes; ++i)
+        power[i] = Word(quint32(power[i - 1]) * ChainMultiplier);
+    quint8 keyXor = runningKey[0] ^ baseKey[0];
+    quint8 lastKeyXor = keyXor;
+    Word c = chain;
+    Word f = factor;
+    Word m = mix;
+    for (qsizetype n = 0; n < count; ++n) {
+        const KeyCase& k = keyCases[keyXor];
+        const Word u = Word(quint32(c) * ChainMultiplier + f);
+        m = k.wordMix;
+        for (int i = 0; i < Passes; ++i) {
+            c = Word(quint32(u) * power[i] + k.chainOffset[i]);
+            m = Word(m ^ c);
+        }
+        f = k.finalFactor;
+        const quint8 in = data[n];
+        const quint8 out = in ^ quint8((m >> 8) ^ m);
+        data[n] = out;
+        lastKeyXor = keyXor;
+        keyXor ^= Deciphering ? in : out;
+    }
+    chain = c;
+    factor = f;
+    mix = m;
+    words[0] = 0;
+    std::copy(keyCases[lastKeyXor].newWord.cbegin(), keyCases[lastKeyXor].newWord.cend(),
+              words.begin() + 1);
+    for (int i = 0; i < 16; ++i)
+        runningKey[i] = baseKey[i] ^ keyXor;
+}
+
 template <typename Word> void BasicPC1State<Word>::cipherBuffer(quint8* data, qsizetype count) {
-    for (qsizetype i = 0; i < count; ++i)
-        data[i] = cipherByte(data[i]);
+    runBuffer<false>(data, count);
 }
 
 template <typename Word> void BasicPC1State<Word>::decipherBuffer(quint8* data, qsizetype count) {
-    for (qsizetype i = 0; i < count; ++i)
-        data[i] = decipherByte(data[i]);
+    runBuffer<true>(data, count);
 }
 
 template class BasicPC1State<quint16>;

@@ -26,23 +26,43 @@ QString ImageKeyToText(const PC1Key& key);
 // bits reach the output, so quint16 and quint32 give the same bytes.
 template <typename Word> class BasicPC1State {
 public:
+    BasicPC1State() { reset(PC1Key{}); }
+
     void reset(const PC1Key& key);
     Word assemble();
     quint8 cipherByte(quint8 plain);
     // The inverse: restores the plain byte from an enciphered one under the same state.
     quint8 decipherByte(quint8 cipher);
+    // As cipherByte over each byte in turn, leaving the same state, several times faster.
     void cipherBuffer(quint8* data, qsizetype count);
     void decipherBuffer(quint8* data, qsizetype count);
 
 private:
+    static constexpr int Passes = 8;
+
     quint8 keystreamByte();
     void absorb(quint8 value);
+    void tabulate();
+    template <bool Deciphering> void runBuffer(quint8* data, qsizetype count);
 
     PC1Key runningKey{};
-    std::array<Word, 9> words{};
+    std::array<Word, Passes + 1> words{};
     Word factor = 0;
     Word chain = 0;
     Word mix = 0;
+
+    // The running key is always the key with every byte XORed with one value (the XOR of
+    // the output bytes so far), so all that the passes derive from the key words is one of
+    // 256 cases, tabulated at reset. For that value r and u = Chain x 20021 + Factor, pass
+    // i leaves Chain = u x 20021^i + chainOffset[r][i].
+    PC1Key baseKey{};
+    struct KeyCase {
+        std::array<Word, Passes> chainOffset;
+        std::array<Word, Passes> newWord;
+        Word wordMix;     // XOR of the eight new words
+        Word finalFactor; // Factor after the last pass
+    };
+    std::array<KeyCase, 256> keyCases{};
 };
 
 using PC1State = BasicPC1State<quint32>;

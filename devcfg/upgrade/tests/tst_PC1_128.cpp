@@ -38,6 +38,7 @@ private slots:
     void zeroLengthCallLeavesState();
     void sixteenAndThirtyTwoBitStatesAgree();
     void unitStateFollowsSteps();
+    void bufferLeavesStateOfSingleBytes();
     void imageKeyText_data();
     void imageKeyText();
 };
@@ -116,6 +117,31 @@ void TestPC1::unitStateFollowsSteps() {
     QCOMPARE(PC1CipherByte(quint8(data[0])), quint8(0x75));
     PC1CipherBuffer(reinterpret_cast<quint8*>(data.data()) + 1, 2);
     QCOMPARE(data.mid(1).toHex(), QByteArray("15ee"));
+}
+
+// The buffer routine takes a faster road; single bytes follow the steps literally.
+void TestPC1::bufferLeavesStateOfSingleBytes() {
+    const QByteArray plain = sampleImage(3000);
+    QByteArray byBytes = plain;
+    QByteArray mixed = plain;
+    PC1State single;
+    PC1State buffered;
+    single.reset(DefaultImageKey);
+    buffered.reset(DefaultImageKey);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        byBytes[i] = char(single.cipherByte(quint8(plain[i])));
+    for (qsizetype at = 0; at < plain.size();) {
+        // Buffers of 1 to 7 bytes, each followed by one single byte.
+        const qsizetype run = std::min(at % 7 + 1, plain.size() - at);
+        buffered.cipherBuffer(reinterpret_cast<quint8*>(mixed.data()) + at, run);
+        at += run;
+        if (at < plain.size()) {
+            mixed[at] = char(buffered.cipherByte(quint8(plain[at])));
+            ++at;
+        }
+    }
+    QCOMPARE(mixed, byBytes);
+    QCOMPARE(buffered.assemble(), single.assemble());
 }
 
 void TestPC1::imageKeyText_data() {
