@@ -6,6 +6,8 @@
 #include "frmAbout.h"
 #include "frmLog.h"
 #include "frmMain.h"
+#include "frmUpgrade.h"
+#include "untIni.h"
 
 #include <memory>
 
@@ -29,7 +31,12 @@ int main(int argc, char* argv[]) {
     devcfg::Tfrm_Main frm_Main(*network, programDir);
     auto* frm_About = new devcfg::Tfrm_About(programDir, &frm_Main);
     auto* frm_Log = new devcfg::Tfrm_Log(frm_Main.Settings(), &frm_Main);
-    frm_Main.SetDialogs(frm_About, frm_Log, nullptr);
+    auto* frm_Upgrade =
+        new devcfg::Tfrm_Upgrade(*network, devcfg::UpgradeSelectionOf(frm_Main), &frm_Main);
+    devcfg::LoadUpgradeFields(frm_Main.Settings(), frm_Upgrade);
+    if (const auto key = devcfg::ImageKeyFromText(frm_Main.Settings().ImageKey))
+        frm_Upgrade->setImageKey(*key);
+    frm_Main.SetDialogs(frm_About, frm_Log, frm_Upgrade);
     frm_Main.show();
 
     if (arguments.contains(QStringLiteral("--search-read-once")))

@@ -52,6 +52,7 @@ public:
     int count() const { return static_cast<int>(records.size()); }
     // nullptr outside 0..count-1; valid until the next add or clear.
     const QByteArray* record(int index) const;
+    const QList<QByteArray>& all() const { return records; }
 
 private:
     QList<QByteArray> records;

@@ -4,6 +4,7 @@
 #include "QRVVersion.h"
 #include "TypingLimit.h"
 #include "frmLog.h"
+#include "frmUpgrade.h"
 #include "untLang.h"
 #include "untPublic.h"
 
@@ -111,7 +112,7 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
 
 Tfrm_Main::~Tfrm_Main() = default;
 
-void Tfrm_Main::SetDialogs(QDialog* about, Tfrm_Log* log, QDialog* upgrade) {
+void Tfrm_Main::SetDialogs(QDialog* about, Tfrm_Log* log, Tfrm_Upgrade* upgrade) {
     frm_About = about;
     frm_Log = log;
     frm_Upgrade = upgrade;
@@ -740,12 +741,7 @@ void Tfrm_Main::DeviceMenuClick() {
     case 3:
         if (!frm_Upgrade)
             break;
-        if (!selectedIP.isEmpty()) {
-            if (auto* ip = frm_Upgrade->findChild<QLineEdit*>(QStringLiteral("edt_IP")))
-                ip->setText(selectedIP);
-            if (auto* mac = frm_Upgrade->findChild<QLineEdit*>(QStringLiteral("edt_MAC")))
-                mac->setText(selectedMAC);
-        }
+        frm_Upgrade->TakeSelection();
         ShowModal(frm_Upgrade);
         break;
     case 4:
@@ -783,7 +779,8 @@ void Tfrm_Main::closeEvent(QCloseEvent* event) {
         SaveAndCloseSettings(settings, this, frm_Upgrade);
         FreeLanguage();
         // The program ends with this window, so no dialog is left behind on its own.
-        for (QDialog* dialog : {frm_About, static_cast<QDialog*>(frm_Log), frm_Upgrade}) {
+        for (QDialog* dialog :
+             {frm_About, static_cast<QDialog*>(frm_Log), static_cast<QDialog*>(frm_Upgrade)}) {
             if (dialog)
                 dialog->hide();
         }
@@ -808,6 +805,17 @@ bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
             lv1Click();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+UpgradeSelection UpgradeSelectionOf(const Tfrm_Main& mainForm) {
+    return {[&mainForm] { return mainForm.SelectedIP(); },
+            [&mainForm] { return mainForm.SelectedMAC(); },
+            [&mainForm]() -> std::optional<QByteArray> {
+                if (const QByteArray* record = mainForm.SelectedRecord())
+                    return *record;
+                return std::nullopt;
+            },
+            [&mainForm] { return mainForm.DeviceRecords().all(); }};
 }
 
 // ---- Status bar ----

@@ -28,6 +28,8 @@ class QTreeWidget;
 namespace devcfg {
 
 class Tfrm_Log;
+class Tfrm_Upgrade;
+struct UpgradeSelection;
 
 class Tfrm_Main : public QMainWindow {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
     ~Tfrm_Main() override;
 
     // The dialogs the menus and replies open, created after this window; any may be null.
-    void SetDialogs(QDialog* about, Tfrm_Log* log, QDialog* upgrade);
+    void SetDialogs(QDialog* about, Tfrm_Log* log, Tfrm_Upgrade* upgrade);
 
     ToolSettings& Settings() { return settings; }
     const QString& SelectedIP() const { return selectedIP; }
@@ -122,7 +124,7 @@ private:
 
     QDialog* frm_About = nullptr;
     Tfrm_Log* frm_Log = nullptr;
-    QDialog* frm_Upgrade = nullptr;
+    Tfrm_Upgrade* frm_Upgrade = nullptr;
 
     QTreeWidget* lv1;
     QPushButton *btn_Search, *btn_Open, *btn_Read, *btn_ReadTemp, *btn_Reset, *btn_SaveConfig,
@@ -137,5 +139,8 @@ private:
     std::array<QLabel*, 3> statusPanels{};
     QTimer* tmr_Overtmr;
 };
+
+// What the upgrade dialog reads of the window's search list, whenever it needs it.
+UpgradeSelection UpgradeSelectionOf(const Tfrm_Main& mainForm);
 
 } // namespace devcfg

@@ -7,6 +7,7 @@
 #include "ModuleSimulator.h"
 #include "frmLog.h"
 #include "frmMain.h"
+#include "frmUpgrade.h"
 #include "untLang.h"
 
 #include <QComboBox>
@@ -34,7 +35,8 @@ public:
             [this](const platform::Datagram& datagram) { heard.append(datagram.data); });
         window = std::make_unique<Tfrm_Main>(lan.pcNetwork(), programDir.path());
         log = new Tfrm_Log(window->Settings(), window.get());
-        window->SetDialogs(nullptr, log, nullptr);
+        upgrade = new Tfrm_Upgrade(lan.pcNetwork(), UpgradeSelectionOf(*window), window.get());
+        window->SetDialogs(nullptr, log, upgrade);
         window->show();
     }
 
@@ -97,6 +99,7 @@ public:
     QList<QByteArray> heard; // what the window broadcast, in order
     std::unique_ptr<Tfrm_Main> window;
     Tfrm_Log* log = nullptr;
+    Tfrm_Upgrade* upgrade = nullptr;
 };
 
 } // namespace devcfg

@@ -350,6 +350,22 @@ private slots:
         bench.search(4);
     }
 
+    void upgradeEntryTakesTheSelectedModule() {
+        MainWindowBench bench;
+        auto* ip = bench.upgrade->findChild<QLineEdit*>("edt_IP");
+        auto* mac = bench.upgrade->findChild<QLineEdit*>("edt_MAC");
+        ip->setText("10.0.0.99"); // from its last use
+        bench.trigger("mniN7");
+        QVERIFY(bench.upgrade->isVisible());
+        QCOMPARE(ip->text(), QStringLiteral("10.0.0.99"));
+        bench.upgrade->hide();
+        bench.search(4);
+        bench.clickRow("192.168.0.9");
+        bench.trigger("mniN7");
+        QCOMPARE(ip->text(), QStringLiteral("192.168.0.9"));
+        QCOMPARE(mac->text(), QStringLiteral("00 1A 2B 3C 00 09"));
+    }
+
     void exitWritesTheSettings() {
         MainWindowBench bench;
         bench.find<QLineEdit>("edt_StaticIP")->setText("10.9.8.7");
@@ -373,12 +389,14 @@ private slots:
         MainWindowBench bench;
         QStringList unnamed;
         const QList<QWidget*> fields = bench.window->findChildren<QWidget*>();
+        const QList<QWidget*> upgradeFields = bench.upgrade->findChildren<QWidget*>();
         QSet<const QWidget*> buddies;
         for (const QLabel* label : bench.window->findChildren<QLabel*>())
             buddies.insert(label->buddy());
-        for (const QWidget* field : fields) {
-            const bool needsName =
-                qobject_cast<const QLineEdit*>(field) || qobject_cast<const QComboBox*>(field);
+        for (QWidget* field : fields) {
+            const bool ownForm = !upgradeFields.contains(field); // that form has its own test
+            const bool needsName = ownForm && (qobject_cast<const QLineEdit*>(field) ||
+                                               qobject_cast<const QComboBox*>(field));
             if (needsName && !buddies.contains(field) && field->accessibleName().isEmpty())
                 unnamed << field->objectName();
         }
