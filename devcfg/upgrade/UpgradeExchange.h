@@ -62,8 +62,8 @@ public:
     void setImageKey(const PC1Key& key) { imageKey = key; }
     void setTimings(const UpgradeTimings& value) { timings = value; }
 
-    // Checks the job and starts it; a refused job reports why and leaves everything
-    // closed. Ignored while an upgrade runs.
+    // Checks the job and starts it; a refused job reports why and opens nothing.
+    // Ignored while an upgrade runs.
     void start(const UpgradeJob& job);
     // Closes the sockets and stops the timer, whatever the state.
     void stop();
