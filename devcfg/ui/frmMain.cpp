@@ -250,6 +250,10 @@ QGroupBox* Tfrm_Main::CreateBaseGroup() {
     lbl_GatewayIP = addRow(4, 2, "lbl_GatewayIP", edt_GatewayIP);
     lbl_SubnetMask = addRow(5, 2, "lbl_SubnetMask", edt_SubnetMask);
 
+    // The right column holds the longer texts (device name, user MAC).
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 3);
+
     btn_BaseSave = AddButton(group, "btn_BaseSave", 1);
     grid->addLayout(Centred(btn_BaseSave), 6, 0, 1, 4);
 
@@ -376,8 +380,13 @@ void Tfrm_Main::CreateStatusBar() {
     for (int panel = 0; panel < 3; ++panel) {
         auto* label = new QLabel(statusBar());
         label->setObjectName(StatusPanelName(panel));
-        label->setFixedWidth(widths[panel]);
-        statusBar()->addWidget(label);
+        // The last panel reaches to the end of the bar, so a longer text still shows.
+        const bool last = panel == 2;
+        if (last)
+            label->setMinimumWidth(widths[panel]);
+        else
+            label->setFixedWidth(widths[panel]);
+        statusBar()->addWidget(label, last ? 1 : 0);
         statusPanels[panel] = label;
     }
     statusBar()->setSizeGripEnabled(false);
