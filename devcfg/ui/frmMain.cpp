@@ -81,6 +81,16 @@ QByteArray ImageBytes(const ConfigImage& image, int offset, int count) {
     return QByteArray(reinterpret_cast<const char*>(image.data()) + offset, count);
 }
 
+// An error that ends a handler goes to the general error report, and the program goes on.
+// It is caught here, at the handler, because Qt's event dispatch is not exception-safe.
+template <typename Handler> void ReportEscapedError(Handler handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        platform::desktop().reportError(QString::fromUtf8(error.what()));
+    }
+}
+
 QHBoxLayout* Centred(QWidget* widget) {
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -612,7 +622,7 @@ void Tfrm_Main::btn_SearchClick() {
     selectedIP.clear();
     deviceRecords.clear();
     selectedRecordIndex = -1;
-    SendSearch();
+    ReportEscapedError([this] { SendSearch(); });
 }
 
 void Tfrm_Main::btn_OpenClick() {
@@ -721,28 +731,30 @@ void Tfrm_Main::tmr_OvertmrTimer() {
     tmr_Overtmr->stop();
 }
 
+void Tfrm_Main::ChangeSearchPort() {
+    const QString caption = Text("lang_Menu_UDPPort");
+    const QString current = QString::number(settings.SearchPort);
+    const QString answer =
+        platform::desktop().inputText(this, caption, caption, current).value_or(current);
+    bool numeric = false;
+    const int port = answer.toInt(&numeric);
+    if (!numeric || port < 1 || port > 65535)
+        throw std::invalid_argument(
+            QStringLiteral("'%1' is not a valid search port: enter a whole number from 1 to 65535.")
+                .arg(answer)
+                .toStdString());
+    settings.SearchPort = port;
+    SetupUdpServer();
+}
+
 void Tfrm_Main::DeviceMenuClick() {
     const auto* entry = qobject_cast<const QAction*>(sender());
     if (!entry)
         return;
     switch (entry->data().toInt()) {
-    case 1: {
-        const QString caption = Text("lang_Menu_UDPPort");
-        const QString current = QString::number(settings.SearchPort);
-        const QString answer =
-            platform::desktop().inputText(this, caption, caption, current).value_or(current);
-        bool numeric = false;
-        const int port = answer.toInt(&numeric);
-        if (!numeric || port < 1 || port > 65535)
-            throw std::invalid_argument(
-                QStringLiteral("'%1' is not a valid search port: enter a whole number from 1 "
-                               "to 65535.")
-                    .arg(answer)
-                    .toStdString());
-        settings.SearchPort = port;
-        SetupUdpServer();
+    case 1:
+        ReportEscapedError([this] { ChangeSearchPort(); });
         break;
-    }
     case 2:
         if (frm_Log)
             frm_Log->ShowWithCaption(Text("lang_Log_Title"), true);

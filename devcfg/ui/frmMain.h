@@ -98,7 +98,9 @@ private:
     QPushButton* AddButton(QWidget* parent, const char* name, int tag);
 
     void RunCommand(int tag);
+    // Both throw when they fail; the handlers hand the error to the general report.
     void SendSearch();
+    void ChangeSearchPort();
     // False when nothing left the socket.
     bool SendCommand(quint8 code, const QByteArray& payload = {});
     bool EnsureBound(QString* error);
