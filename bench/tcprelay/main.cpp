@@ -13,19 +13,22 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -103,6 +106,36 @@ bool intact(const bench::RelayFigures& figures, int receivers) {
     return figures.failure.empty() && figures.receiversIntact == receivers;
 }
 
+double cpuSeconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of each figure over the rounds; any failure or damaged receiver shows.
+bench::RelayFigures medianOf(const std::vector<bench::RelayFigures>& rounds) {
+    bench::RelayFigures result;
+    std::vector<double> aggregate, sender, roundTrip;
+    result.receiversIntact = rounds.front().receiversIntact;
+    for (const auto& round : rounds) {
+        aggregate.push_back(round.aggregateBytesPerSecond);
+        sender.push_back(round.senderBytesPerSecond);
+        roundTrip.push_back(round.medianRoundTripMicroseconds);
+        result.receiversIntact = std::min(result.receiversIntact, round.receiversIntact);
+        if (result.failure.empty())
+            result.failure = round.failure;
+    }
+    result.aggregateBytesPerSecond = median(aggregate);
+    result.senderBytesPerSecond = median(sender);
+    result.medianRoundTripMicroseconds = median(roundTrip);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -110,68 +143,89 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::RelayLoadOptions options;
+    int rounds = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--mib") == 0)
             options.bytesToSend = std::stoull(argv[i + 1]) << 20;
         else if (std::strcmp(argv[i], "--trips") == 0)
             options.roundTrips = std::stoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--window-kib") == 0)
-            options.window = std::stoull(argv[i + 1]) << 10;
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::stoi(argv[i + 1]));
     }
 
-    tcptool::ServerOptions serverOptions;
-    if (const char* batch = std::getenv("TCPRELAY_BATCH_MS"))
-        serverOptions.displayBatchMs = std::atoi(batch);
-    tcptool::Form1 form(serverOptions);
+    tcptool::Form1 form;
     form.show();
     const uint16_t toolPort = unusedPort();
     form.findChild<QLineEdit*>(QStringLiteral("TextPort"))->setText(QString::number(toolPort));
     form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
 
     // The window's event loop should keep ticking while it relays.
-    std::atomic<bool> measuringPauses{true};
+    std::atomic<bool> measuringPauses{false};
     qint64 longestPauseMs = 0;
     QElapsedTimer sinceTick;
     sinceTick.start();
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 pause = sinceTick.restart();
         if (measuringPauses)
-            longestPauseMs = std::max(longestPauseMs, sinceTick.restart());
+            longestPauseMs = std::max(longestPauseMs, pause);
     });
     ticker.start(10);
 
-    bench::RelayFigures tool, broker;
-    bool brokerRan = false;
+    // The two relays take turns so that a busy moment of the machine hits both alike.
+    std::vector<bench::RelayFigures> tool, broker;
+    bool brokerRan = true;
+    clockid_t windowThreadClock;
+    pthread_getcpuclockid(pthread_self(), &windowThreadClock);
+    double windowCpuSeconds = 0;
     std::thread load([&] {
-        options.port = toolPort;
-        tool = bench::runRelayLoad(options);
-        measuringPauses = false;
-        const uint16_t brokerPort = unusedPort();
-        Broker ncat(brokerPort);
-        brokerRan = ncat.ready();
-        if (brokerRan) {
+        for (int round = 0; round < rounds; ++round) {
+            options.port = toolPort;
+            measuringPauses = true;
+            const double cpuBefore = cpuSeconds(windowThreadClock);
+            tool.push_back(bench::runRelayLoad(options));
+            windowCpuSeconds += cpuSeconds(windowThreadClock) - cpuBefore;
+            measuringPauses = false;
+            print("tcptool", tool.back(), options.receivers);
+            const uint16_t brokerPort = unusedPort();
+            Broker ncat(brokerPort);
+            brokerRan = brokerRan && ncat.ready();
+            if (!brokerRan)
+                continue;
             options.port = brokerPort;
-            broker = bench::runRelayLoad(options);
+            broker.push_back(bench::runRelayLoad(options));
+            print("ncat --broker", broker.back(), options.receivers);
         }
         QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection);
     });
+    std::printf("tcprelay: 1 sender, %d receivers on loopback, %llu MiB streamed, %d round trips, "
+                "%d rounds\n",
+                options.receivers, static_cast<unsigned long long>(options.bytesToSend >> 20),
+                options.roundTrips, rounds);
     app.exec();
     load.join();
 
-    std::printf("tcprelay: 1 sender, %d receivers on loopback, %llu MiB streamed, %d round trips\n",
-                options.receivers, static_cast<unsigned long long>(options.bytesToSend >> 20),
-                options.roundTrips);
-    print("tcptool", tool, options.receivers);
+    std::printf("median of %d rounds:\n", rounds);
+    const bench::RelayFigures toolMedian = medianOf(tool);
+    print("tcptool", toolMedian, options.receivers);
     std::printf("%-14s longest pause of the window's event loop under load: %lld ms\n", "",
                 static_cast<long long>(longestPauseMs));
+    const double deliveredGiB =
+        static_cast<double>(options.bytesToSend) * options.receivers * rounds / (1ull << 30);
+    std::printf("%-14s window thread busy %.0f ms per GiB delivered\n", "",
+                1000 * windowCpuSeconds / deliveredGiB);
     if (!brokerRan) {
         std::printf("ncat --broker  not run: ncat is missing or did not listen\n");
-        return intact(tool, options.receivers) ? 0 : 1;
+        return intact(toolMedian, options.receivers) ? 0 : 1;
     }
-    print("ncat --broker", broker, options.receivers);
-    if (intact(tool, options.receivers) && intact(broker, options.receivers))
+    const bench::RelayFigures brokerMedian = medianOf(broker);
+    print("ncat --broker", brokerMedian, options.receivers);
+    const bool allIntact =
+        intact(toolMedian, options.receivers) && intact(brokerMedian, options.receivers);
+    if (allIntact)
         std::printf("ratio tcptool / ncat: %.2f x bytes per second, %.2f x round trip\n",
-                    tool.aggregateBytesPerSecond / broker.aggregateBytesPerSecond,
-                    tool.medianRoundTripMicroseconds / broker.medianRoundTripMicroseconds);
-    return intact(tool, options.receivers) && intact(broker, options.receivers) ? 0 : 1;
+                    toolMedian.aggregateBytesPerSecond / brokerMedian.aggregateBytesPerSecond,
+                    toolMedian.medianRoundTripMicroseconds /
+                        brokerMedian.medianRoundTripMicroseconds);
+    return allIntact ? 0 : 1;
 }

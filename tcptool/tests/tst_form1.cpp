@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -302,12 +303,20 @@ private slots:
         options.idleTickMs = 10;
         open(options);
         listen();
-        QTcpSocket& client = acceptedClient();
-        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::UnconnectedState, 10000);
-        QCOMPARE(list()->count(), 0);
-        QVERIFY(form->slotTable().isFree(0));
-        QTRY_COMPARE(logLines().last(), QStringLiteral("0close"));
-        QCOMPARE(logLines().count(QStringLiteral("0close")), 1);
+        QTcpSocket& talker = acceptedClient();
+        QTcpSocket& silent = acceptedClient();
+        QTimer chatter;
+        connect(&chatter, &QTimer::timeout, &talker, [&talker] { talker.write("."); });
+        chatter.start(options.idleTickMs * 10);
+        // What the talker sends is relayed to the silent client; that does not keep it.
+        QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QAbstractSocket::UnconnectedState, 10000);
+        QVERIFY(silent.bytesAvailable() > 0);
+        QCOMPARE(listLines(), QStringList{listLineOf(talker)});
+        QVERIFY(form->slotTable().isFree(1));
+        QTRY_VERIFY(logLines().contains(QStringLiteral("1close")));
+        QCOMPARE(logLines().count(QStringLiteral("1close")), 1);
+        QCOMPARE(talker.state(), QAbstractSocket::ConnectedState);
+        QVERIFY(!logLines().contains(QStringLiteral("0close")));
     }
 
     void sendWithoutTarget_data() {
