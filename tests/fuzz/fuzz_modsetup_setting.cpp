@@ -1,7 +1,9 @@
 // modsetup's setting.ini as found beside the program: loaded as at start-up, saved back as
 // the window does on closing, and loaded again, which must give the same texts and
-// choices. Sealed passwords use a key in a temporary configuration folder.
+// choices (a lone line-break character inside a value comes back as a space). Sealed passwords use
+// a key in a temporary configuration folder.
 #include "FuzzBytes.h"
+#include "LineBreaks.h"
 
 #include <Module_Lang.h>
 #include <SecretBox.h>
@@ -28,11 +30,12 @@ modsetup::SavedSettings asSaved(const modsetup::LoadedSettings& loaded) {
 
 bool sameTexts(const modsetup::LoadedSettings& a, const modsetup::LoadedSettings& b) {
     for (int box = 0; box < modsetup::TextsetsCount; ++box) {
-        if (a.texts[box].value_or(QString()) != b.texts[box].value_or(QString()))
+        if (fuzz::lineBreaksAsSpaces(a.texts[box].value_or(QString())) !=
+            b.texts[box].value_or(QString()))
             return false;
     }
     return a.workMode == b.workMode && a.comset == b.comset && a.workFlag == b.workFlag &&
-           a.deviceId == b.deviceId;
+           fuzz::lineBreaksAsSpaces(a.deviceId) == b.deviceId;
 }
 
 } // namespace

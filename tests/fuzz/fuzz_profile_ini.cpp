@@ -2,6 +2,7 @@
 // in place. A value written must read back as it was given (line breaks as spaces, cut
 // to the value limit) whatever the file held before.
 #include "FuzzBytes.h"
+#include "LineBreaks.h"
 
 #include <IniFile.h>
 
@@ -19,10 +20,8 @@ bool isPlainName(const QString& name, QLatin1Char stop) {
            !name.startsWith(QLatin1Char('[')) && !name.startsWith(QLatin1Char(';'));
 }
 
-QString expectedReadBack(QString value) {
-    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+QString expectedReadBack(const QString& given) {
+    QString value = fuzz::lineBreaksAsSpaces(given);
     if (value.size() > platform::MaxProfileValueLength) {
         qsizetype cut = platform::MaxProfileValueLength;
         if (value.at(cut - 1).isHighSurrogate())
