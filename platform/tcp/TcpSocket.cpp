@@ -4,7 +4,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -35,16 +39,16 @@ bool TcpListener::listen(quint16 port, QString* error) {
     return false;
 }
 
-TcpState TcpListener::state() const {
-    return server_->isListening() ? TcpState::Listening : TcpState::Closed;
-}
-
 quint16 TcpListener::localPort() const {
     return server_->serverPort();
 }
 
 void TcpListener::refuse(qintptr requestId) {
+#ifdef Q_OS_WIN
+    ::closesocket(static_cast<SOCKET>(requestId));
+#else
     ::close(static_cast<int>(requestId));
+#endif
 }
 
 TcpSocket::TcpSocket(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
@@ -86,10 +90,6 @@ TcpState TcpSocket::state() const {
 
 QByteArray TcpSocket::readAll() {
     return socket_->readAll();
-}
-
-qint64 TcpSocket::bytesAvailable() const {
-    return socket_->bytesAvailable();
 }
 
 bool TcpSocket::send(const QByteArray& data) {

@@ -18,7 +18,6 @@ namespace platform {
 // The socket states a program can see; the numbers are the classic socket-control ones.
 enum class TcpState {
     Closed = 0,
-    Listening = 2,
     Connected = 7,
     Closing = 8, // the peer has ended the connection, or a close is under way
 };
@@ -32,7 +31,6 @@ public:
     // Listens on every local IPv4 address. On failure returns false and, if given, a
     // reason such as "The bound address is already in use".
     bool listen(quint16 port, QString* error = nullptr);
-    TcpState state() const;
     quint16 localPort() const;
 
     // Ends a request without accepting it: the client sees its connection closed.
@@ -69,7 +67,6 @@ public:
 
     // Everything received and not yet read.
     QByteArray readAll();
-    qint64 bytesAvailable() const;
 
     // Queues the bytes and hands as much to the system as it takes at once; the rest goes
     // out as the peer reads. False when the socket is not connected.

@@ -168,7 +168,6 @@ void Form1::sendToSlot(int slot, const QByteArray& data) {
     if (socket.bytesQueued() <= options_.sendQueueLimit)
         return;
     logs(backlogLogLine(slot));
-    socket.close();
     sock_Close(slot);
 }
 
