@@ -24,7 +24,8 @@ void FreeLanguage();
 bool IsChinese();
 void SetIsChinese(bool chinese);
 
-// Appends the 107 built-in entries to the list, in the order lang.txt lists them.
+// Appends the built-in entries to the list (the 107 classic ones, then the two of the
+// upgrade's start checks), in the order lang.txt lists them.
 void LoadBuiltInTexts(TQRVLangList& list);
 
 // The main window's status bar holds its three panels as QLabels with these objectNames:
