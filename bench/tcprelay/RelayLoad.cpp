@@ -165,10 +165,22 @@ void receive(Receiver& receiver, bool echoes, const RelayLoadOptions& options) {
             const size_t got = connection.receiveSome(buffer.data(), want);
             receiver.checksum.add(buffer.data(), got);
             receiver.streamed += got;
+            receiver.streamed.notify_one();
         }
     } catch (const std::exception& error) {
         receiver.failure = error.what();
         receiver.streamed = options.bytesToSend; // lets the sender finish
+        receiver.streamed.notify_one();
+    }
+}
+
+// Sleeps (without spinning, which would take a core from the relay) until every receiver
+// is less than the window behind what was sent.
+void waitForSlowest(std::vector<Receiver>& receivers, uint64_t sent, uint64_t window) {
+    for (auto& receiver : receivers) {
+        for (uint64_t seen = receiver.streamed; seen < sent && sent - seen >= window;
+             seen = receiver.streamed)
+            receiver.streamed.wait(seen);
     }
 }
 
@@ -208,13 +220,7 @@ RelayFigures runRelayLoad(const RelayLoadOptions& options) {
         Checksum sent;
         const auto start = Clock::now();
         for (uint64_t offset = 0; offset < options.bytesToSend;) {
-            uint64_t slowest = options.bytesToSend;
-            for (auto& receiver : receivers)
-                slowest = std::min<uint64_t>(slowest, receiver.streamed);
-            if (offset > slowest && offset - slowest >= options.window) {
-                std::this_thread::yield();
-                continue;
-            }
+            waitForSlowest(receivers, offset, options.window);
             const size_t size = std::min<uint64_t>(block.size(), options.bytesToSend - offset);
             sender.sendAll(block.data(), size);
             sent.add(block.data(), size);
