@@ -69,6 +69,7 @@ void Form1::createControls() {
     Label2->setBuddy(List1);
     TextSend = place<QLineEdit>(this, "TextSend", fromTwips(9000, 360, 1455, 615));
     TextSend->setText(text::DefaultSendText);
+    TextSend->setCursorPosition(0);
     Command2 = place<QPushButton>(this, "Command2", fromTwips(9000, 1320, 1455, 615));
     Command2->setText(text::SendButton);
 
