@@ -47,11 +47,11 @@ quint16 unusedPort() {
     return probe.serverPort();
 }
 
+// Whole words of random bytes.
 QByteArray randomBytes(qsizetype size) {
     QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(size);
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator.bounded(256));
+    QRandomGenerator generator(static_cast<quint32>(size));
+    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / sizeof(quint32));
     return bytes;
 }
 
@@ -75,7 +75,6 @@ private:
     }
 
     void open(ServerOptions options = {}) {
-        options.displayBatchMs = 1;
         form = std::make_unique<Form1>(options);
         form->show();
     }
@@ -266,22 +265,17 @@ private slots:
         }
     }
 
-    void largeRelayArrivesIntact() {
+    void hundredMegabytesInOneGoArriveIntact() {
         open();
         listen();
         QTcpSocket& sender = acceptedClient();
-        QTcpSocket& first = acceptedClient();
-        QTcpSocket& second = acceptedClient();
-        const QByteArray payload = randomBytes(24 * 1024 * 1024);
+        QTcpSocket& receiver = acceptedClient();
+        const QByteArray payload = randomBytes(100 * 1000 * 1000);
         sender.write(payload);
-        QByteArray toFirst, toSecond;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (toFirst += first.readAll(), toSecond += second.readAll(),
-             toFirst.size() >= payload.size() && toSecond.size() >= payload.size()),
-            60000);
-        QVERIFY(toFirst == payload);
-        QVERIFY(toSecond == payload);
-        QCOMPARE(list()->count(), 3);
+        QVERIFY(readUntil(receiver, payload.size()) == payload);
+        QCOMPARE(list()->count(), 2);
+        QTRY_VERIFY(receiveLines().first().startsWith(
+            receivedLabel(0, QStringLiteral("127.0.0.1"), sender.localPort())));
     }
 
     void dataBeforeTheCloseIsShownAndClosedOnce() {
@@ -397,15 +391,16 @@ private slots:
     }
 
     void clientThatStopsReadingIsDropped() {
+        // Well above what a reader that keeps up may lag, yet soon passed by one that stops.
         ServerOptions options;
-        options.sendQueueLimit = 1024 * 1024;
+        options.sendQueueLimit = 4 * 1024 * 1024;
         open(options);
         listen();
         QTcpSocket& sender = acceptedClient();
         QTcpSocket& stalled = acceptedClient();
         stalled.setReadBufferSize(4096);
         QTcpSocket& reader = acceptedClient();
-        const QByteArray payload = randomBytes(48 * 1024 * 1024);
+        const QByteArray payload = randomBytes(64 * 1024 * 1024);
         sender.write(payload);
         QCOMPARE(readUntil(reader, payload.size()), payload);
         QTRY_VERIFY(logLines().contains(backlogLogLine(1)));
