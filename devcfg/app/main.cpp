@@ -2,6 +2,8 @@
 // `--demo` runs against simulated modules on an in-process LAN instead of the real one.
 #include "GuardedApplication.h"
 #include "ModuleSimulator.h"
+#include "ProgramFiles.h"
+#include "QRVVersion.h"
 #include "SearchReadOnce.h"
 #include "frmAbout.h"
 #include "frmLog.h"
@@ -9,17 +11,44 @@
 #include "frmUpgrade.h"
 #include "untIni.h"
 
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[]) {
     platform::GuardedApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    const QString programName = QStringLiteral("devcfg");
+    QCoreApplication::setApplicationName(programName);
+    QCoreApplication::setApplicationVersion(devcfg::GetVersionText());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Finds serial device servers on the LAN and configures them."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Run against simulated modules."));
+    const QCommandLineOption searchReadOnce(
+        QStringLiteral("search-read-once"),
+        QStringLiteral("Search, read the first module, print what the window shows and quit."));
+    parser.addOptions({demo, searchReadOnce});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(programName),
+                     qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        return 2;
+    }
+    if (parser.isSet(help))
+        parser.showHelp();
+    if (parser.isSet(version))
+        parser.showVersion();
 
     // The network outlives the window, whose sockets it made.
     std::unique_ptr<sim::DemoLan> demoLan;
     std::unique_ptr<platform::UdpNetwork> realNetwork;
     platform::UdpNetwork* network = nullptr;
-    if (arguments.contains(QStringLiteral("--demo"))) {
+    if (parser.isSet(demo)) {
         demoLan = std::make_unique<sim::DemoLan>();
         network = &demoLan->pcNetwork();
     } else {
@@ -27,9 +56,10 @@ int main(int argc, char* argv[]) {
         network = realNetwork.get();
     }
 
-    const QString programDir = QCoreApplication::applicationDirPath();
-    devcfg::Tfrm_Main frm_Main(*network, programDir);
-    auto* frm_About = new devcfg::Tfrm_About(programDir, &frm_Main);
+    const platform::ProgramFolders folders = platform::currentProgramFolders(programName);
+    devcfg::Tfrm_Main frm_Main(*network, platform::programFilesDir(folders));
+    const QString aboutPicture = platform::shippedFile(folders, QStringLiteral("About.jpg"));
+    auto* frm_About = new devcfg::Tfrm_About(QFileInfo(aboutPicture).absolutePath(), &frm_Main);
     auto* frm_Log = new devcfg::Tfrm_Log(frm_Main.Settings(), &frm_Main);
     auto* frm_Upgrade =
         new devcfg::Tfrm_Upgrade(*network, devcfg::UpgradeSelectionOf(frm_Main), &frm_Main);
@@ -39,7 +69,7 @@ int main(int argc, char* argv[]) {
     frm_Main.SetDialogs(frm_About, frm_Log, frm_Upgrade);
     frm_Main.show();
 
-    if (arguments.contains(QStringLiteral("--search-read-once")))
+    if (parser.isSet(searchReadOnce))
         devcfg::StartSearchReadOnce(frm_Main);
     return app.exec();
 }
