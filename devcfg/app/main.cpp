@@ -14,11 +14,42 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+namespace {
+
+// Prints the answer and ends the program when the arguments ask for help or the version.
+void answerHelpOrVersion(QCommandLineParser& parser, QCoreApplication& app) {
+    const QStringList answered{QStringLiteral("help"), QStringLiteral("help-all"),
+                               QStringLiteral("version")};
+    if (std::ranges::any_of(answered, [&](const QString& name) { return parser.isSet(name); }))
+        parser.process(app);
+}
+
+// --help and --version answer before the window system opens, so they need no display.
+// Arguments with Qt's own options in them wait for the application, which takes those out.
+void answerWithoutDisplay(QCommandLineParser& parser, int argc, char* argv[]) {
+    QCoreApplication console(argc, argv);
+    if (parser.parse(QCoreApplication::arguments()))
+        answerHelpOrVersion(parser, console);
+}
+
+// False, after printing what is wrong and the usage, for arguments the program does not know.
+bool parseArguments(QCommandLineParser& parser, QCoreApplication& app) {
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        return false;
+    }
+    answerHelpOrVersion(parser, app);
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    platform::GuardedApplication app(argc, argv);
     const QString programName = QStringLiteral("devcfg");
     QCoreApplication::setApplicationName(programName);
     QCoreApplication::setApplicationVersion(devcfg::GetVersionText());
@@ -26,23 +57,19 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Finds serial device servers on the LAN and configures them."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against simulated modules."));
     const QCommandLineOption searchReadOnce(
         QStringLiteral("search-read-once"),
         QStringLiteral("Search, read the first module, print what the window shows and quit."));
     parser.addOptions({demo, searchReadOnce});
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(programName),
-                     qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+    answerWithoutDisplay(parser, argc, argv);
+
+    platform::GuardedApplication app(argc, argv);
+    if (!parseArguments(parser, app))
         return 2;
-    }
-    if (parser.isSet(help))
-        parser.showHelp();
-    if (parser.isSet(version))
-        parser.showVersion();
 
     // The network outlives the window, whose sockets it made.
     std::unique_ptr<sim::DemoLan> demoLan;

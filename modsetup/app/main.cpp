@@ -11,10 +11,41 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
+namespace {
+
+// Prints the answer and ends the program when the arguments ask for help or the version.
+void answerHelpOrVersion(QCommandLineParser& parser, QCoreApplication& app) {
+    const QStringList answered{QStringLiteral("help"), QStringLiteral("help-all"),
+                               QStringLiteral("version")};
+    if (std::ranges::any_of(answered, [&](const QString& name) { return parser.isSet(name); }))
+        parser.process(app);
+}
+
+// --help and --version answer before the window system opens, so they need no display.
+// Arguments with Qt's own options in them wait for the application, which takes those out.
+void answerWithoutDisplay(QCommandLineParser& parser, int argc, char* argv[]) {
+    QCoreApplication console(argc, argv);
+    if (parser.parse(QCoreApplication::arguments()))
+        answerHelpOrVersion(parser, console);
+}
+
+// False, after printing what is wrong and the usage, for arguments the program does not know.
+bool parseArguments(QCommandLineParser& parser, QCoreApplication& app) {
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        return false;
+    }
+    answerHelpOrVersion(parser, app);
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
-    platform::GuardedApplication app(argc, argv);
     const QString programName = QStringLiteral("modsetup");
     QCoreApplication::setApplicationName(programName);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(modsetup::ProgramVersion));
@@ -22,20 +53,16 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Configures single-port modules over the LAN or a COM port."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against simulated modules."));
     parser.addOption(demo);
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(programName),
-                     qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+    answerWithoutDisplay(parser, argc, argv);
+
+    platform::GuardedApplication app(argc, argv);
+    if (!parseArguments(parser, app))
         return 2;
-    }
-    if (parser.isSet(help))
-        parser.showHelp();
-    if (parser.isSet(version))
-        parser.showVersion();
 
     const platform::ProgramFolders folders = platform::currentProgramFolders(programName);
     const QString langFile = platform::shippedFile(folders, QStringLiteral("lang.txt"));
