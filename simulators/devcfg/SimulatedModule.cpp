@@ -159,7 +159,8 @@ std::optional<QByteArray> SimulatedModule::answer(const QByteArray& datagram) {
                                                static_cast<quint8>(size - UncountedBytes);
     if (!lengthRight)
         return checkErrorReply(CheckErrorLength);
-    if (*bytesOf(datagram, size - 1) != devcfg::ByteCheckSum(bytesOf(datagram, 1), size - 2))
+    if (static_cast<quint8>(datagram.back()) !=
+        devcfg::ByteCheckSum(bytesOf(datagram, 1), size - 2))
         return checkErrorReply(CheckErrorSum);
     if (!loginMatches(datagram))
         return statusReply(code, StatusLoginError);
