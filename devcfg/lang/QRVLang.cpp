@@ -14,6 +14,7 @@ namespace {
 // Far beyond any real language file; a larger file is read up to here, as if cut short.
 constexpr qint64 MaxLangFileBytes = 16 * 1024 * 1024;
 constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr qsizetype MaxMemoAnswers = 4096;
 
 qsizetype IndexOfText(const QStringList& list, const QString& text) {
     const auto found = std::find_if(list.cbegin(), list.cend(), [&text](const QString& entry) {
@@ -86,6 +87,31 @@ QString TQRVLangList::GetText(const QString& key) const {
     // An empty panel stays empty: a line with an empty column must not fill it.
     if (key.isEmpty())
         return key;
+    if (!MemoIsCurrent()) {
+        memo = {{FileKeys, FileChinese, FileEnglish, BuiltInKeys, BuiltInChinese, BuiltInEnglish},
+                IsChinese,
+                {}};
+    }
+    if (const auto known = memo.answers.constFind(key); known != memo.answers.cend())
+        return *known;
+    QString text = LookUp(key);
+    // Texts translated by what a panel shows are open-ended; keep the memo bounded.
+    if (memo.answers.size() < MaxMemoAnswers)
+        memo.answers.insert(key, text);
+    return text;
+}
+
+bool TQRVLangList::MemoIsCurrent() const {
+    const std::array<const QStringList*, 6> current = {
+        &FileKeys, &FileChinese, &FileEnglish, &BuiltInKeys, &BuiltInChinese, &BuiltInEnglish};
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        if (!memo.lists[i].isSharedWith(*current[i]))
+            return false;
+    }
+    return memo.chinese == IsChinese;
+}
+
+QString TQRVLangList::LookUp(const QString& key) const {
     if (auto text = FindIn(FileKeys, FileChinese, FileEnglish, key))
         return *text;
     if (auto text = FindIn(BuiltInKeys, BuiltInChinese, BuiltInEnglish, key))

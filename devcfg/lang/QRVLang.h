@@ -4,10 +4,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace devcfg {
@@ -63,8 +65,20 @@ public:
     bool IsChinese = false;
 
 private:
+    // Answers already given, until a list or the language changes: a search brings
+    // thousands of replies and each one looks texts up.
+    struct LookupMemo {
+        std::array<QStringList, 6> lists; // copies that stop sharing once a list changes
+        bool chinese = false;
+        QHash<QString, QString> answers;
+    };
+
+    bool MemoIsCurrent() const;
+    QString LookUp(const QString& key) const;
     std::optional<QString> FindIn(const QStringList& keys, const QStringList& chinese,
                                   const QStringList& english, const QString& key) const;
+
+    mutable LookupMemo memo;
 };
 
 } // namespace devcfg

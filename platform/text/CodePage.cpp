@@ -1,5 +1,6 @@
 #include "CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -40,9 +41,22 @@ bool isCp936LeadByte(quint8 byte) {
     return byte >= 0x81 && byte <= 0xFE;
 }
 
+// Code page 936 holds ASCII as it is; most texts on the wire are ASCII, and skipping iconv
+// for them keeps a busy search cheap.
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<quint8>(c) < 0x80; });
+}
+
+bool isAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
 QString fromCp936(const QByteArray& bytes) {
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     Converter converter(Utf16Name, Cp936Name);
     if (!converter.isOpen() || bytes.isEmpty())
         return QString::fromLatin1(bytes);
@@ -74,6 +88,8 @@ QString fromCp936(const QByteArray& bytes) {
 }
 
 QByteArray toCp936(const QString& text) {
+    if (isAscii(text))
+        return text.toLatin1();
     Converter converter(Cp936Name, Utf32Name);
     QList<uint> codePoints = text.toUcs4();
     if (!converter.isOpen() || codePoints.isEmpty())

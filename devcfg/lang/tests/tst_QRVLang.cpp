@@ -44,6 +44,7 @@ private slots:
     void looksUp_data();
     void looksUp();
     void fileEntryOverridesBuiltIn();
+    void answersFollowLaterEntries();
     void writesFirstRunFileByteForByte();
     void keepsExistingFile();
     void reportsUnwritableFolder();
@@ -195,6 +196,16 @@ void TestQRVLang::fileEntryOverridesBuiltIn() {
     QCOMPARE(list.GetText("lang_Btn_Reset"), QString("Reset"));
     QCOMPARE(list.GetText("复位"), QString("Reset"));
     QCOMPARE(list.GetText("lang_Btn_SearchDev"), QString("Find"));
+}
+
+void TestQRVLang::answersFollowLaterEntries() {
+    TQRVLangList list = SmallBuiltInList();
+    QCOMPARE(list.GetText("lang_Btn_Reset"), QString("Device Reset"));
+    QCOMPARE(list.GetText("lang_New"), QString("lang_New"));
+    list.ReadLangBytes(Cp936("lang_Btn_Reset|复位|Reset\r\n"));
+    list.AddText("lang_New", "新", "New");
+    QCOMPARE(list.GetText("lang_Btn_Reset"), QString("Reset"));
+    QCOMPARE(list.GetText("lang_New"), QString("New"));
 }
 
 void TestQRVLang::writesFirstRunFileByteForByte() {
