@@ -1,6 +1,7 @@
 // modsetup's setting.ini as found beside the program: loaded as at start-up, saved back as
 // the window does on closing, and loaded again, which must give the same texts and
-// choices (a lone line-break character inside a value comes back as a space). Sealed passwords use
+// choices (a lone line-break character inside a clear value comes back as a space; a
+// sealed password keeps it). Sealed passwords use
 // a key in a temporary configuration folder.
 #include "FuzzBytes.h"
 #include "LineBreaks.h"
@@ -31,7 +32,7 @@ modsetup::SavedSettings asSaved(const modsetup::LoadedSettings& loaded) {
 bool sameTexts(const modsetup::LoadedSettings& a, const modsetup::LoadedSettings& b) {
     for (int box = 0; box < modsetup::TextsetsCount; ++box) {
         if (fuzz::lineBreaksAsSpaces(a.texts[box].value_or(QString())) !=
-            b.texts[box].value_or(QString()))
+            fuzz::lineBreaksAsSpaces(b.texts[box].value_or(QString())))
             return false;
     }
     return a.workMode == b.workMode && a.comset == b.comset && a.workFlag == b.workFlag &&
