@@ -70,8 +70,6 @@ bool TcpSocket::accept(qintptr requestId) {
         TcpListener::refuse(requestId);
         return false;
     }
-    // Small messages go out at once: this is a test bench, and latency is what it shows.
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     remoteHostIP_ = QHostAddress(socket_->peerAddress().toIPv4Address()).toString();
     remotePort_ = socket_->peerPort();
     return true;
