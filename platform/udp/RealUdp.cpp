@@ -1,21 +1,32 @@
-// Real UDP sockets through Qt Network.
+// Real UDP sockets on the system's socket calls, watched by the event loop. Qt's own
+// datagram calls peek at each datagram before reading it; a search can bring thousands of
+// replies at once, and reading each one with a single call keeps the window up with them.
 #include "UdpSocket.h"
 
 #include <QElapsedTimer>
-#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QPointer>
-#include <QUdpSocket>
+#include <QSocketNotifier>
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
-// A search can bring thousands of replies at once; the default buffer holds a few hundred.
+// The default buffer holds only a few hundred replies.
 constexpr int ReceiveBufferBytes = 8 * 1024 * 1024;
 // The interface list changes rarely; asking the system per datagram costs more than parsing.
 constexpr qint64 InterfaceCacheMs = 1000;
+// Datagrams handled per wake-up, so a flood still lets the window paint and react.
+constexpr int DatagramsPerWakeUp = 2048;
+constexpr std::size_t MaxDatagramBytes = 65536;
 
 const QHostAddress LimitedBroadcast(QHostAddress::Broadcast);
 
@@ -37,79 +48,38 @@ QList<LocalInterface> readInterfaces() {
     return result;
 }
 
-QString bindFailure(const QUdpSocket& socket, quint16 port) {
-    switch (socket.error()) {
-    case QAbstractSocket::AddressInUseError:
+QString bindFailure(int error, quint16 port) {
+    switch (error) {
+    case EADDRINUSE:
         return QStringLiteral("port %1 is in use").arg(port);
-    case QAbstractSocket::SocketAccessError:
+    case EACCES:
+    case EPERM:
         return QStringLiteral("no permission to bind port %1").arg(port);
     default:
-        return QStringLiteral("cannot bind port %1: %2").arg(port).arg(socket.errorString());
+        return QStringLiteral("cannot bind port %1: %2")
+            .arg(port)
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
-void raiseReceiveBuffer(QUdpSocket& socket) {
-    const int fd = static_cast<int>(socket.socketDescriptor());
+sockaddr_in socketAddress(quint32 ipv4, quint16 port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(ipv4);
+    return address;
+}
+
+void raiseReceiveBuffer(int fd) {
     const int size = ReceiveBufferBytes;
     // The forced variant passes the system's ceiling where the process may do so.
     if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
 
-class RealUdpNetwork;
-
-class RealUdpSocket final : public UdpSocket {
-public:
-    explicit RealUdpSocket(const RealUdpNetwork& network) : network(network) {
-        connect(&socket, &QUdpSocket::readyRead, this, &RealUdpSocket::deliverPending);
-    }
-
-    bool bind(quint16 port, QString* error) override {
-        socket.abort();
-        if (!socket.bind(QHostAddress::AnyIPv4, port, QUdpSocket::DontShareAddress)) {
-            if (error)
-                *error = bindFailure(socket, port);
-            socket.abort();
-            return false;
-        }
-        raiseReceiveBuffer(socket);
-        return true;
-    }
-
-    void close() override { socket.abort(); }
-    bool isBound() const override { return socket.state() == QAbstractSocket::BoundState; }
-    quint16 localPort() const override { return socket.localPort(); }
-
-    bool send(const QByteArray& data, const QHostAddress& to, quint16 port,
-              QString* error) override;
-
-private:
-    void deliverPending() {
-        const QPointer<RealUdpSocket> alive(this);
-        while (alive && socket.hasPendingDatagrams()) {
-            const QNetworkDatagram incoming = socket.receiveDatagram();
-            if (!incoming.isValid())
-                break;
-            Datagram datagram{incoming.data(),
-                              QHostAddress(incoming.senderAddress().toIPv4Address()),
-                              static_cast<quint16>(incoming.senderPort()), socket.localPort()};
-            emit received(datagram);
-        }
-    }
-
-    bool sendOne(const QByteArray& data, const QHostAddress& to, quint16 port) {
-        return socket.writeDatagram(data, to, port) == data.size();
-    }
-
-    const RealUdpNetwork& network;
-    QUdpSocket socket;
-};
-
 class RealUdpNetwork final : public UdpNetwork {
 public:
-    std::unique_ptr<UdpSocket> createSocket() override {
-        return std::make_unique<RealUdpSocket>(*this);
-    }
+    std::unique_ptr<UdpSocket> createSocket() override;
 
     QList<LocalInterface> interfaces() const override {
         if (!cacheAge.isValid() || cacheAge.elapsed() > InterfaceCacheMs) {
@@ -124,26 +94,121 @@ private:
     mutable QElapsedTimer cacheAge;
 };
 
-bool RealUdpSocket::send(const QByteArray& data, const QHostAddress& to, quint16 port,
-                         QString* error) {
-    if (sendOne(data, to, port))
+class RealUdpSocket final : public UdpSocket {
+public:
+    explicit RealUdpSocket(const RealUdpNetwork& network) : network(network) {}
+    ~RealUdpSocket() override { close(); }
+
+    bool bind(quint16 port, QString* error) override {
+        close();
+        if (!open(error))
+            return false;
+        const sockaddr_in address = socketAddress(INADDR_ANY, port);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            const int reason = errno;
+            close();
+            if (error)
+                *error = bindFailure(reason, port);
+            return false;
+        }
+        bound = true;
         return true;
-    QString reason = socket.errorString();
-    // Without a default route Linux refuses the limited broadcast; each interface's own
-    // broadcast address still reaches a module wired straight to the PC.
-    if (to == LimitedBroadcast) {
+    }
+
+    void close() override {
+        notifier.reset();
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        bound = false;
+    }
+
+    bool isBound() const override { return bound; }
+
+    quint16 localPort() const override {
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return 0;
+        return ntohs(address.sin_port);
+    }
+
+    bool send(const QByteArray& data, const QHostAddress& to, quint16 port,
+              QString* error) override {
+        if (fd < 0 && !open(error))
+            return false;
+        if (sendOne(data, to, port))
+            return true;
+        int reason = errno;
+        // Without a default route Linux refuses the limited broadcast; each interface's own
+        // broadcast address still reaches a module wired straight to the PC.
+        if (to == LimitedBroadcast && sendThroughEachInterface(data, port))
+            return true;
+        if (to == LimitedBroadcast)
+            reason = errno;
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(reason));
+        return false;
+    }
+
+private:
+    bool open(QString* error) {
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        raiseReceiveBuffer(fd);
+        notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(notifier.get(), &QSocketNotifier::activated, this, &RealUdpSocket::deliverPending);
+        return true;
+    }
+
+    void deliverPending() {
+        const QPointer<RealUdpSocket> alive(this);
+        const int readingFd = fd;
+        for (int i = 0; i < DatagramsPerWakeUp && alive && fd == readingFd; ++i) {
+            sockaddr_in from{};
+            socklen_t fromSize = sizeof from;
+            const ssize_t size = ::recvfrom(fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                            reinterpret_cast<sockaddr*>(&from), &fromSize);
+            if (size < 0)
+                break; // drained (or an ICMP report, which an unconnected socket ignores)
+            const Datagram datagram{QByteArray(buffer.data(), size),
+                                    QHostAddress(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port),
+                                    localPort()};
+            emit received(datagram);
+        }
+    }
+
+    bool sendOne(const QByteArray& data, const QHostAddress& to, quint16 port) {
+        const sockaddr_in address = socketAddress(to.toIPv4Address(), port);
+        const ssize_t sent = ::sendto(fd, data.constData(), static_cast<size_t>(data.size()), 0,
+                                      reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        return sent == data.size();
+    }
+
+    bool sendThroughEachInterface(const QByteArray& data, quint16 port) {
         bool sentAny = false;
         for (const LocalInterface& local : network.interfaces()) {
             if (!local.broadcast.isNull())
                 sentAny = sendOne(data, local.broadcast, port) || sentAny;
         }
-        if (sentAny)
-            return true;
-        reason = socket.errorString();
+        return sentAny;
     }
-    if (error)
-        *error = reason;
-    return false;
+
+    const RealUdpNetwork& network;
+    int fd = -1;
+    bool bound = false;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::array<char, MaxDatagramBytes> buffer{};
+};
+
+std::unique_ptr<UdpSocket> RealUdpNetwork::createSocket() {
+    return std::make_unique<RealUdpSocket>(*this);
 }
 
 } // namespace
