@@ -116,34 +116,14 @@ QString decodeProfileText(const QByteArray& bytes) {
 
 std::optional<QString> findProfileValue(const QString& text, const QString& section,
                                         const QString& key) {
-    const QStringList lines = splitLines(text);
-    const auto range = findSection(lines, section);
-    if (!range)
-        return std::nullopt;
-    const auto line = findKey(lines, range->first, range->second, key);
-    if (!line)
-        return std::nullopt;
-    return valueOfLine(lines[*line]);
+    return ProfileText(text).value(section, key);
 }
 
 QString setProfileValue(const QString& text, const QString& section, const QString& key,
                         const QString& value) {
-    QStringList lines = splitLines(text);
-    const QString encoded = encodeValue(value);
-    if (const auto range = findSection(lines, section)) {
-        if (const auto line = findKey(lines, range->first, range->second, key)) {
-            lines[*line] = *keyName(lines[*line]) + QLatin1Char('=') + encoded;
-        } else {
-            qsizetype insertAt = range->second;
-            while (insertAt > range->first + 1 && lines[insertAt - 1].trimmed().isEmpty())
-                --insertAt;
-            lines.insert(insertAt, key + QLatin1Char('=') + encoded);
-        }
-    } else {
-        lines << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + encoded;
-    }
-    const QString lineEnd = QString::fromLatin1(CrLf);
-    return lines.join(lineEnd) + lineEnd;
+    ProfileText profile(text);
+    profile.setValue(section, key, value);
+    return profile.text();
 }
 
 std::optional<int> parseProfileInteger(const QString& value) {
@@ -180,32 +160,119 @@ std::optional<int> parseProfileInteger(const QString& value) {
     return static_cast<int>(negative ? 0u - bits : bits);
 }
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+ProfileText::ProfileText(const QString& text) : m_lines(splitLines(text)) {}
 
-std::optional<QString> IniFile::readValue(const QString& section, const QString& key) const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+std::optional<QString> ProfileText::value(const QString& section, const QString& key) const {
+    const auto range = findSection(m_lines, section);
+    if (!range)
         return std::nullopt;
-    const QByteArray bytes = file.read(MaxFileBytes);
-    file.close();
-    return findProfileValue(decodeProfileText(bytes), section, key);
+    const auto line = findKey(m_lines, range->first, range->second, key);
+    if (!line)
+        return std::nullopt;
+    return valueOfLine(m_lines[*line]);
 }
 
-QString IniFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue) const {
-    return readValue(section, key).value_or(defaultValue);
+void ProfileText::setValue(const QString& section, const QString& key, const QString& value) {
+    const QString encoded = encodeValue(value);
+    const auto range = findSection(m_lines, section);
+    if (!range) {
+        m_lines << QLatin1Char('[') + section + QLatin1Char(']')
+                << key + QLatin1Char('=') + encoded;
+        return;
+    }
+    if (const auto line = findKey(m_lines, range->first, range->second, key)) {
+        m_lines[*line] = *keyName(m_lines[*line]) + QLatin1Char('=') + encoded;
+        return;
+    }
+    qsizetype insertAt = range->second;
+    while (insertAt > range->first + 1 && m_lines[insertAt - 1].trimmed().isEmpty())
+        --insertAt;
+    m_lines.insert(insertAt, key + QLatin1Char('=') + encoded);
 }
 
-int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
-    const auto value = readValue(section, key);
+QString ProfileText::text() const {
+    QString text;
+    for (const QString& line : m_lines)
+        text += line + QLatin1String(CrLf);
+    return text;
+}
+
+QString IniSnapshot::readString(const QString& section, const QString& key,
+                                const QString& defaultValue) const {
+    return m_text.value(section, key).value_or(defaultValue);
+}
+
+int IniSnapshot::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    const auto value = m_text.value(section, key);
     return value ? parseProfileInteger(*value).value_or(defaultValue) : defaultValue;
 }
 
-bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
+bool IniSnapshot::readBool(const QString& section, const QString& key, bool defaultValue) const {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+void IniBatch::writeString(const QString& section, const QString& key, const QString& value) {
+    m_writes.push_back({section, key, value});
+}
+
+void IniBatch::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniBatch::writeBool(const QString& section, const QString& key, bool value) {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniBatch::applyTo(ProfileText& text) const {
+    for (const Write& write : m_writes)
+        text.setValue(write.section, write.key, write.value);
+}
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    return snapshot().readString(section, key, defaultValue);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    return snapshot().readInteger(section, key, defaultValue);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
+    return snapshot().readBool(section, key, defaultValue);
+}
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    IniBatch batch;
+    batch.writeString(section, key, value);
+    return apply(batch);
+}
+
+bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    IniBatch batch;
+    batch.writeInteger(section, key, value);
+    return apply(batch);
+}
+
+bool IniFile::writeBool(const QString& section, const QString& key, bool value) {
+    IniBatch batch;
+    batch.writeBool(section, key, value);
+    return apply(batch);
+}
+
+IniSnapshot IniFile::snapshot() const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return IniSnapshot(ProfileText());
+    const QByteArray bytes = file.read(MaxFileBytes);
+    file.close();
+    return IniSnapshot(ProfileText(decodeProfileText(bytes)));
+}
+
+bool IniFile::apply(const IniBatch& batch) {
+    if (batch.isEmpty())
+        return true;
     QByteArray old;
     QFile existing(m_path);
     if (existing.exists()) {
@@ -220,9 +287,10 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
             return false;
         }
     }
-    const QString text = setProfileValue(decodeProfileText(old), section, key, value);
+    ProfileText text(decodeProfileText(old));
+    batch.applyTo(text);
     QByteArray bytes = old.startsWith(Utf8Bom) ? Utf8Bom : QByteArray();
-    bytes += text.toUtf8();
+    bytes += text.text().toUtf8();
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -231,14 +299,6 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     }
     m_error.clear();
     return true;
-}
-
-bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
-    return writeString(section, key, QString::number(value));
-}
-
-bool IniFile::writeBool(const QString& section, const QString& key, bool value) {
-    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace platform

@@ -2,13 +2,18 @@
 // regard to letter case, an existing file updated in place (order, comments and unknown
 // lines kept, missing keys and sections appended), CR LF line ends, UTF-8 text with a
 // fallback to code page 936 for files written on Chinese Windows PCs. Every call opens
-// the file for one read or one write and closes it again.
+// the file for one read or one write and closes it again; a program that reads or writes
+// many keys at once takes a snapshot or applies a batch, so that the file is read or
+// replaced once for all of them.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#include <QStringList>
+
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -38,6 +43,56 @@ QString setProfileValue(const QString& text, const QString& section, const QStri
 // as its 32-bit two's complement).
 std::optional<int> parseProfileInteger(const QString& value);
 
+// The lines of an INI text, split once for any number of look-ups and changes; the free
+// functions above are these on a text of their own.
+class ProfileText {
+public:
+    explicit ProfileText(const QString& text = QString());
+
+    // As findProfileValue.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    // As setProfileValue.
+    void setValue(const QString& section, const QString& key, const QString& value);
+    // The lines, each ended with CR LF.
+    QString text() const;
+
+private:
+    QStringList m_lines;
+};
+
+// The file as one read found it, answering as IniFile's read functions would have then.
+class IniSnapshot {
+public:
+    explicit IniSnapshot(ProfileText text) : m_text(std::move(text)) {}
+
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue) const;
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+
+private:
+    ProfileText m_text;
+};
+
+// Writes kept in memory, in order, until IniFile::apply puts them into the file.
+class IniBatch {
+public:
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+
+    bool isEmpty() const { return m_writes.empty(); }
+    void applyTo(ProfileText& text) const;
+
+private:
+    struct Write {
+        QString section;
+        QString key;
+        QString value;
+    };
+    std::vector<Write> m_writes;
+};
+
 class IniFile {
 public:
     explicit IniFile(QString path);
@@ -60,12 +115,17 @@ public:
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
 
+    // The file read once (its first mebibyte; a missing or unreadable file reads empty).
+    IniSnapshot snapshot() const;
+    // Every write of batch made to the file with one read and one replace, giving the
+    // same bytes as the same writes made one by one. An empty batch leaves the file alone.
+    // Fails as the write functions do, and then nothing of the batch is written.
+    bool apply(const IniBatch& batch);
+
     // Why the last failed write failed.
     const QString& errorString() const { return m_error; }
 
 private:
-    std::optional<QString> readValue(const QString& section, const QString& key) const;
-
     QString m_path;
     QString m_error;
 };

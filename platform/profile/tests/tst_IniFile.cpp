@@ -44,6 +44,8 @@ private slots:
     void survivesJunk();
     void oversizedFileIsReadInPartAndNotRewritten();
     void failedWriteKeepsFileAndSaysWhy();
+    void batchGivesTheBytesOfSingleWrites_data();
+    void batchGivesTheBytesOfSingleWrites();
 };
 
 void TestIniFile::findsValues_data() {
@@ -326,6 +328,59 @@ void TestIniFile::failedWriteKeepsFileAndSaysWhy() {
     QVERIFY(!ini.writeInteger("System", "Language", 0));
     QVERIFY2(ini.errorString().startsWith(path), qPrintable(ini.errorString()));
     QCOMPARE(readAll(path), QByteArray("[System]\r\nLanguage=1\r\n"));
+}
+
+void TestIniFile::batchGivesTheBytesOfSingleWrites_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("no file") << false << QByteArray();
+    QTest::newRow("empty file") << true << QByteArray();
+    QTest::newRow("comments and other sections")
+        << true
+        << QByteArray("; kept by hand\r\n[Other]\r\nx=1\r\n\r\n[System]\r\nLanguage=1 ; note\r\n"
+                      "\r\n[Base]\r\nId=2\r\n");
+    QTest::newRow("lower-case sections")
+        << true << QByteArray("[system]\r\nlanguage=1\r\n[base]\r\nmodname=x\r\n");
+    QTest::newRow("quoted values")
+        << true << QByteArray("[Base]\r\nModName=\" a \"\r\nNote='x'\r\n");
+    QTest::newRow("LF and no last line end") << true << QByteArray("[System]\nLanguage=1");
+    QTest::newRow("byte-order mark")
+        << true << QByteArray("\xEF\xBB\xBF[System]\r\nLanguage=1\r\n");
+    QTest::newRow("code page 936")
+        << true
+        << "[Base]\r\nModName=" + platform::toCp936(QString::fromUtf8("串口服务器")) + "\r\n";
+    QTest::newRow("repeated section and key")
+        << true
+        << QByteArray("[System]\r\nLanguage=1\r\nLanguage=2\r\n[System]\r\nSearchPort=5\r\n");
+    QTest::newRow("stray CR") << true << QByteArray("[System]\r\rLanguage=1\r\r\n");
+}
+
+void TestIniFile::batchGivesTheBytesOfSingleWrites() {
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    const QList<QStringList> writes = {{"System", "Language", "1"},
+                                       {"system", "SearchPort", "1902"},
+                                       {"Base", "ModName", " spaced "},
+                                       {"Base", "Note", "\"quoted\""},
+                                       {"Port0", "BaudRate0", "11"},
+                                       {"System", "Language", "0"},
+                                       {"BASE", "modname", QString::fromUtf8("串口")},
+                                       {"Port0", "Lines", "a\r\nb"}};
+    QTemporaryDir dir;
+    IniFile oneByOne(dir.filePath("single.ini"));
+    IniFile batched(dir.filePath("batch.ini"));
+    if (exists) {
+        writeAll(oneByOne.path(), before);
+        writeAll(batched.path(), before);
+    }
+    platform::IniBatch batch;
+    for (const QStringList& write : writes) {
+        QVERIFY(oneByOne.writeString(write[0], write[1], write[2]));
+        batch.writeString(write[0], write[1], write[2]);
+    }
+    QVERIFY(batched.apply(batch));
+    QCOMPARE(readAll(batched.path()), readAll(oneByOne.path()));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
