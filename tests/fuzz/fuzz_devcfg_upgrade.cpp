@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     while (!input.empty()) {
         const quint8 op = input.byte();
-        switch (op % 6) {
+        switch ((op & 0x0F) % 6) {
         case 4:
             virtualClock->fireNextTimer();
             break;
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: {
             Host& from = op & 0x10 ? stranger : target;
             const QHostAddress to = op & 0x20 ? QHostAddress::Broadcast : PcAddress;
-            from.socket->send(input.chunk(), to, ServerPorts[op % 6]);
+            from.socket->send(input.chunk(), to, ServerPorts[(op & 0x0F) % 6]);
             break;
         }
         }

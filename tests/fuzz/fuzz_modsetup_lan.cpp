@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     while (!input.empty()) {
         const quint8 op = input.byte();
-        switch (op % 5) {
+        switch ((op & 0x0F) % 5) {
         case 0:
             exchange.search();
             break;

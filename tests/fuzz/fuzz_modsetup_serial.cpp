@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     while (!input.empty()) {
         const quint8 op = input.byte();
-        switch (op % 6) {
+        switch ((op & 0x0F) % 6) {
         case 0:
             exchange.readConfig(portText);
             break;

@@ -68,8 +68,8 @@ void devcfgReplies() {
                   chunk(sim::checkErrorReply(sim::CheckErrorSum)));
 }
 
-// Ops of fuzz_devcfg_upgrade: op % 6 picks the port (0..3: 9, 67, 69, 40300), 4 fires a
-// timer; bit 4 sends from a stranger, bit 5 as a broadcast.
+// Ops of fuzz_devcfg_upgrade: the low four bits pick the port (0..3: 9, 67, 69, 40300), 4
+// fires a timer, 5 starts again; bit 4 sends from a stranger, bit 5 as a broadcast.
 QByteArray toPort(int port, const QByteArray& datagram, quint8 flags = 0) {
     return QByteArray(1, char(port | flags)) + chunk(datagram);
 }
@@ -144,8 +144,8 @@ void modsetupLan() {
         QByteArray("\x00\xD0\x1A\x2B\x3C\x4D\x4D", 7) + modsetup::toByteArray(record);
     QByteArray other = answer;
     other[5] = 0x4E;
-    // First byte: automatic reading; ops: 0 search, 1 reset all, 2 datagram (bit 4: the
-    // second module, bit 5: broadcast), 3 timer, 4 LAN write to a row.
+    // First byte: automatic reading; ops (low four bits): 0 search, 1 reset all, 2 datagram
+    // (bit 4: the second module, bit 5: broadcast), 3 timer, 4 LAN write to a row.
     const QByteArray fromFirst = QByteArray(1, 2) + chunk(answer);
     const QByteArray fromSecond = QByteArray(1, 0x12) + chunk(other);
     writeSeed("fuzz_modsetup_lan", "search_two",
@@ -161,11 +161,16 @@ void modsetupLan() {
 
 void modsetupSerial() {
     const modsetup::ConfigRecord record = sim::defaultModuleRecord(QStringLiteral("192.168.0.7"));
-    const QByteArray frame = modsetup::frameOfRecord(record);
+    // The module's 32-byte answer: the checksum at byte 30, or after a data byte at 31.
+    const QByteArray frame = modsetup::frameOfRecord(record) + char(0);
+    QByteArray sumAt31 = frame;
+    sumAt31[30] = char(0x5A);
+    sumAt31[31] = char(quint8(modsetup::checksum(record) + 0x5A));
     // Ops: 0 read, 1 version, 2 write, 3 timer, 4 port failure, 5 bytes arriving.
     const auto arrive = [](const QByteArray& bytes) { return QByteArray(1, 5) + chunk(bytes); };
     writeSeed("fuzz_modsetup_serial", "read_in_pieces",
               QByteArray(1, 0) + arrive(frame.left(10)) + arrive(frame.mid(10)));
+    writeSeed("fuzz_modsetup_serial", "read_sum_at_31", QByteArray(1, 0) + arrive(sumAt31));
     writeSeed("fuzz_modsetup_serial", "version",
               QByteArray(1, 1) + arrive("V4.13") + QByteArray(1, 3));
     writeSeed("fuzz_modsetup_serial", "write_ack", QByteArray(1, 2) + arrive("K"));
