@@ -1,0 +1,40 @@
+#!/bin/sh
+# prefix work: the installed devcfg, its folder read-only, keeps program.ini and lang.txt in
+# the user's configuration folder and reads its settings back from there.
+set -eu
+bin=$1/bin work=$2
+rm -rf "$work"
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+files="$XDG_CONFIG_HOME/devcfg"
+fail() { echo "devcfg: $*" >&2; exit 1; }
+
+# Root writes through permissions, so it gets a read-only bind mount in a mount namespace
+# of its own; anyone else gets the folder's write permission taken away.
+if [ "$(id -u)" -eq 0 ]; then
+    unshare -m true 2>/dev/null || { echo "no mount namespaces here" >&2; exit 77; }
+    read_only() {
+        unshare -m sh -c 'mount --make-rprivate / && mount --bind "$0" "$0" &&
+            mount -o remount,bind,ro "$0" && ! touch "$0/.probe" 2>/dev/null && exec "$@"' \
+            "$bin" "$@"
+    }
+else
+    chmod a-w "$bin"
+    trap 'chmod u+w "$bin"' EXIT
+    read_only() { "$@"; }
+fi
+
+read_once() { read_only "$bin/devcfg" --demo --search-read-once 2>"$work/err"; }
+
+read_once >"$work/first" || fail "the first run did not read a module: $(cat "$work/err")"
+grep -qx 'status:  Data has been read.' "$work/first" || fail "unexpected first run: $(cat "$work/first")"
+[ -f "$files/program.ini" ] || fail "no program.ini in $files"
+[ -f "$files/lang.txt" ] || fail "no lang.txt in $files"
+[ ! -e "$bin/program.ini" ] || fail "program.ini was written beside the installed program"
+
+sed -i 's/^Language=0\r\{0,1\}$/Language=1/' "$files/program.ini"
+grep -q '^Language=1' "$files/program.ini" || fail "program.ini has no Language=0 to change"
+read_once >"$work/second" || fail "the second run did not read a module: $(cat "$work/err")"
+grep -qx 'status:  数据读取完毕。' "$work/second" ||
+    fail "the language chosen in the user's program.ini was not read: $(cat "$work/second")"
