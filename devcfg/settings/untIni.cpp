@@ -123,13 +123,13 @@ QString describe(const QString& section, const QString& key) {
     return QStringLiteral("program.ini [%1] %2").arg(section, key);
 }
 
-QString readSecret(const platform::IniFile& ini, const QString& section, const QString& key,
+QString readSecret(const platform::IniSnapshot& ini, const QString& section, const QString& key,
                    const QString& defaultText) {
     return platform::openOr(ini.readString(section, key, defaultText), defaultText,
                             describe(section, key));
 }
 
-void loadField(const platform::IniFile& ini, const QString& section, const FieldKey& field,
+void loadField(const platform::IniSnapshot& ini, const QString& section, const FieldKey& field,
                QWidget* form) {
     switch (field.kind) {
     case FieldKind::Edit:
@@ -161,8 +161,7 @@ QString validImageKey(const QString& key, const QString& defaultKey) {
     return defaultKey;
 }
 
-void loadSystem(ToolSettings& settings) {
-    const platform::IniFile& ini = *settings.IniFile;
+void loadSystem(ToolSettings& settings, const platform::IniSnapshot& ini) {
     const ToolSettings defaults;
     settings.IsChinese = ini.readBool(SystemSection, "Language", settings.IsChinese);
     settings.SearchPort = validSearchPort(
@@ -173,17 +172,11 @@ void loadSystem(ToolSettings& settings) {
                                       defaults.ImageKey);
 }
 
-// Writes one key after another until one fails; the first failure is kept.
+// Gathers the keys in the order they are written, for one replace of the file.
 class KeyWriter {
 public:
-    explicit KeyWriter(platform::IniFile& ini) : m_ini(ini) {}
-
     void text(const QString& section, const QString& key, const QString& value) {
-        if (m_failed)
-            return;
-        m_failed = !m_ini.writeString(section, key, value);
-        if (m_failed)
-            m_error = m_ini.errorString();
+        m_batch.writeString(section, key, value);
     }
     void number(const QString& section, const QString& key, int value) {
         text(section, key, QString::number(value));
@@ -214,13 +207,10 @@ public:
         }
     }
 
-    bool failed() const { return m_failed; }
-    const QString& error() const { return m_error; }
+    const platform::IniBatch& batch() const { return m_batch; }
 
 private:
-    platform::IniFile& m_ini;
-    bool m_failed = false;
-    QString m_error;
+    platform::IniBatch m_batch;
 };
 
 } // namespace
@@ -228,8 +218,8 @@ private:
 void LoadSettings(ToolSettings& settings, const QString& programDir, QWidget* frm_Main,
                   const EnablingRules& rules) {
     settings.IniFile.emplace(QDir(programDir).filePath(QStringLiteral("program.ini")));
-    const platform::IniFile& ini = *settings.IniFile;
-    loadSystem(settings);
+    const platform::IniSnapshot ini = settings.IniFile->snapshot();
+    loadSystem(settings, ini);
     for (const FieldKey& field : baseKeys()) {
         loadField(ini, BaseSection, field, frm_Main);
         if (field.key == QLatin1String("AddrType") && rules.UpdateAddrTypeFields)
@@ -249,10 +239,11 @@ void LoadLoginFields(const ToolSettings& settings, QWidget* frm_Log) {
 }
 
 void LoadUpgradeFields(const ToolSettings& settings, QWidget* frm_Upgrade) {
+    const platform::IniSnapshot ini = settings.IniFile
+                                          ? settings.IniFile->snapshot()
+                                          : platform::IniSnapshot(platform::ProfileText());
     for (const UpgradeKey& upgrade : UpgradeKeys)
-        showText(frm_Upgrade, upgrade.control,
-                 settings.IniFile ? settings.IniFile->readString(SystemSection, upgrade.key, {})
-                                  : QString());
+        showText(frm_Upgrade, upgrade.control, ini.readString(SystemSection, upgrade.key, {}));
 }
 
 bool SaveSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrade, QString* error) {
@@ -261,7 +252,7 @@ bool SaveSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrad
             *error = QStringLiteral("program.ini: settings were never loaded");
         return false;
     }
-    KeyWriter write(*settings.IniFile);
+    KeyWriter write;
     write.number(SystemSection, "Language", settings.IsChinese ? 1 : 0);
     write.number(SystemSection, "SearchPort", settings.SearchPort);
     write.text(SystemSection, "UserName", settings.UserName);
@@ -277,9 +268,11 @@ bool SaveSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrad
         for (const FieldKey& field : portKeys(port))
             write.field(portSection(port), field, frm_Main);
     }
-    if (write.failed() && error)
-        *error = write.error();
-    return !write.failed();
+    if (settings.IniFile->apply(write.batch()))
+        return true;
+    if (error)
+        *error = settings.IniFile->errorString();
+    return false;
 }
 
 void SaveAndCloseSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrade) {

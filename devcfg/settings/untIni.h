@@ -44,8 +44,8 @@ struct EnablingRules {
 };
 
 // Binds settings.IniFile to programDir/program.ini and reads System (all but the three
-// upgrade keys), Base and Port0..Port2 into settings and frm_Main's fields; defaults for
-// whatever is missing. Changes nothing on disk.
+// upgrade keys), Base and Port0..Port2 into settings and frm_Main's fields, from one read
+// of the file; defaults for whatever is missing. Changes nothing on disk.
 void LoadSettings(ToolSettings& settings, const QString& programDir, QWidget* frm_Main,
                   const EnablingRules& rules = {});
 // UserName and Password (from settings, not from the file) into frm_Log's fields.
@@ -53,9 +53,9 @@ void LoadLoginFields(const ToolSettings& settings, QWidget* frm_Log);
 // UpgradeIP, UpgradeMAC and UpgradeFileName from the file into frm_Upgrade's fields.
 void LoadUpgradeFields(const ToolSettings& settings, QWidget* frm_Upgrade);
 // Writes every key from settings and the fields as they stand: each list as its selected
-// index, each edit as its text. Stops at the first write that fails and returns false
-// with *error saying which file and why. frm_Upgrade may be null (its keys are then left
-// as the file has them).
+// index, each edit as its text, all with one replace of the file. When that fails the
+// file stays as it was and the result is false with *error saying which file and why.
+// frm_Upgrade may be null (its keys are then left as the file has them).
 bool SaveSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrade,
                   QString* error = nullptr);
 // SaveSettings, then releases settings.IniFile. A failed save is said on standard error;

@@ -1,6 +1,7 @@
 #include "untIni.h"
 
 #include "CapturedStderr.h"
+#include "FileAccessCounter.h"
 #include "ReadOnlyFolder.h"
 #include "SecretBox.h"
 #include "SettingsForms.h"
@@ -80,6 +81,8 @@ private slots:
     void updatesAnExistingFileInPlace();
     void junkFileGivesDefaults();
     void readOnlyFolderAtClose();
+    void fileIsReadOnceAndWrittenOnce_data();
+    void fileIsReadOnceAndWrittenOnce();
 
 private:
     QString iniPath() const { return m_dir->filePath("program.ini"); }
@@ -468,6 +471,35 @@ void TestUntIni::readOnlyFolderAtClose() {
              notice);
     QVERIFY(!settings.IniFile);
     QCOMPARE(readAll(iniPath()), before);
+}
+
+void TestUntIni::fileIsReadOnceAndWrittenOnce_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("first run") << false;
+    QTest::newRow("existing file") << true;
+}
+
+void TestUntIni::fileIsReadOnceAndWrittenOnce() {
+    QFETCH(bool, exists);
+    if (exists)
+        writeAll(iniPath(), "; kept\r\n[System]\r\nSearchPort=1902\r\n");
+    FileAccessCounter counter(m_dir->path(), "program.ini");
+    if (!counter.ok())
+        QSKIP("cannot watch the folder here");
+    auto form = fixture::mainForm();
+    auto upgrade = fixture::upgradeForm();
+    ToolSettings settings;
+    load(form.get(), settings);
+    QCOMPARE(counter.take().opens, exists ? 1 : 0);
+    devcfg::LoadUpgradeFields(settings, upgrade.get());
+    QCOMPARE(counter.take().opens, exists ? 1 : 0);
+
+    devcfg::SaveAndCloseSettings(settings, form.get(), upgrade.get());
+    const FileAccessCounter::Counts save = counter.take();
+    QCOMPARE(save.opens, exists ? 1 : 0);
+    QCOMPARE(save.replacements, 1);
+    QCOMPARE(save.writesInPlace, 0);
+    QCOMPARE(sectionLines(readAll(iniPath())).size(), 5);
 }
 
 QTEST_MAIN(TestUntIni)
