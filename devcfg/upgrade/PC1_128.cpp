@@ -1,6 +1,7 @@
 #include "PC1_128.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace devcfg {
 
@@ -55,7 +56,7 @@ template <typename Word> void BasicPC1State<Word>::tabulate() {
         Word previousW = 0;
         Word offset = 0;
         c.wordMix = 0;
-        for (int i = 0; i < Passes; ++i) {
+        for (std::size_t i = 0; i < Passes; ++i) {
             const quint32 keyWord =
                 quint32(baseKey[2 * i] ^ r) << 8 | quint32(baseKey[2 * i + 1] ^ r);
             const quint32 w = Word(keyWord ^ previousWord);
@@ -75,7 +76,7 @@ template <typename Word> void BasicPC1State<Word>::tabulate() {
 template <typename Word> Word BasicPC1State<Word>::assemble() {
     mix = 0;
     words[0] = 0;
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < Passes; ++i) {
         const quint32 keyWord = quint32(runningKey[2 * i]) << 8 | runningKey[2 * i + 1];
         const quint32 w = Word(keyWord ^ words[i]);
         const quint32 d = Word(chain + quint32(i));

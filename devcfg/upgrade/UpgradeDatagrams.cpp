@@ -123,8 +123,8 @@ qint64 ImageBlockCount(qint64 imageSize) {
 }
 
 int ProgressPercent(qint32 block, qint64 imageSize) {
-    const double fullBlocks = double(imageSize / BlockSize);
-    return int(std::floor(double(block) / fullBlocks * 100.0 + 0.5));
+    const qint64 fullBlocks = imageSize / BlockSize;
+    return int(std::floor(double(block) / double(fullBlocks) * 100.0 + 0.5));
 }
 
 } // namespace devcfg

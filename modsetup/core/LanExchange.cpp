@@ -98,10 +98,10 @@ std::optional<ConfigRecord> answerRecord(const QByteArray& answer) {
 
 std::optional<RowAddress> parseRowText(const QString& row) {
     const QStringList parts = row.split(RowSeparator);
-    if (parts.size() != 2 || parts[1].size() != 2 * MacSize)
+    if (parts.size() != 2 || parts[1].size() != 2 * qsizetype(MacSize))
         return std::nullopt;
     RowAddress address{parts[0], {}};
-    for (int i = 0; i < MacSize; ++i) {
+    for (qsizetype i = 0; i < MacSize; ++i) {
         bool ok = false;
         address.mac[i] = static_cast<quint8>(parts[1].mid(2 * i, 2).toUInt(&ok, 16));
         if (!ok)

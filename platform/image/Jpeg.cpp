@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 // Far above what a 4096 x 4096 picture needs even at the best quality.
-constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+constexpr qint64 MaxFileBytes = qint64{64} * 1024 * 1024;
 
 struct ErrorHandler {
     jpeg_error_mgr manager;

@@ -41,7 +41,7 @@ QString programFilesDir(const QString& programName) {
 }
 
 QString shippedFile(const ProgramFolders& folders, const QString& fileName) {
-    const QString own = QDir(programFilesDir(folders)).filePath(fileName);
+    QString own = QDir(programFilesDir(folders)).filePath(fileName);
     if (QFile::exists(own))
         return own;
     const QString shipped = QDir(folders.sharedDataDir).filePath(fileName);

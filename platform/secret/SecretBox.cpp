@@ -79,10 +79,8 @@ std::optional<QString> createKey(const QString& path) {
         fsync(fd) == 0;
     ::close(fd);
     std::optional<QString> problem;
-    if (!written)
-        problem = systemError(path);
-    else if (link(temporary.constData(), QFile::encodeName(path).constData()) != 0 &&
-             errno != EEXIST)
+    if (!written ||
+        (link(temporary.constData(), QFile::encodeName(path).constData()) != 0 && errno != EEXIST))
         problem = systemError(path);
     unlink(temporary.constData());
     return problem;

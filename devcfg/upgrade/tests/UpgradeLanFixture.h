@@ -51,7 +51,7 @@ struct UpgradeLan {
     }
 
     QString writeImage(const QByteArray& bytes) {
-        const QString path = directory.filePath(QStringLiteral("image.bin"));
+        QString path = directory.filePath(QStringLiteral("image.bin"));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the test image");

@@ -111,6 +111,7 @@ private slots:
     void answers_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("lastLine");
+        // NOLINTNEXTLINE(modernize-raw-string-literal): 0x3F is the checksum byte, not a "?"
         QTest::newRow("E and checksum") << QByteArray("E\x3F") << "lang_sumError3F";
         QTest::newRow("E alone") << QByteArray("E") << "lang_commError";
         QTest::newRow("E of three bytes") << QByteArray("E\x01\x02") << "lang_commError";

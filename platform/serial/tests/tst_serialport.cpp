@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 namespace {
