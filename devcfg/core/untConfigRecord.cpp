@@ -80,7 +80,7 @@ void StoreConfigReply(ConfigImage& image, const QByteArray& reply) {
 }
 
 QString Ipv4FieldToText(const quint8* field) {
-    return QStringLiteral("%1.%2.%3.%4").arg(field[3]).arg(field[2]).arg(field[1]).arg(field[0]);
+    return DottedIpv4Text(field[3], field[2], field[1], field[0]);
 }
 
 bool Ipv4TextToField(const QString& text, quint8* field) {

@@ -41,14 +41,55 @@ bool MacTextToBytes(const QString& text, quint8* out6) {
     return true;
 }
 
+// These texts are made for every search reply, thousands at a time: built by hand, not
+// through QString::arg.
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+char* putHexByte(char* out, quint8 value) {
+    *out++ = HexDigits[value >> 4];
+    *out++ = HexDigits[value & 0x0F];
+    return out;
+}
+
+char* putDecimalByte(char* out, quint8 value) {
+    if (value >= 100)
+        *out++ = static_cast<char>('0' + value / 100);
+    if (value >= 10)
+        *out++ = static_cast<char>('0' + value / 10 % 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
+}
+
+} // namespace
+
 QString MacBytesToText(const quint8* mac6) {
-    QString text;
+    char text[17];
+    char* out = text;
     for (int i = 0; i < 6; ++i) {
         if (i > 0)
-            text += QLatin1Char(' ');
-        text += QStringLiteral("%1").arg(mac6[i], 2, 16, QLatin1Char('0')).toUpper();
+            *out++ = ' ';
+        out = putHexByte(out, mac6[i]);
     }
-    return text;
+    return QString::fromLatin1(text, out - text);
+}
+
+QString HexByteText(quint8 value) {
+    char text[2];
+    putHexByte(text, value);
+    return QString::fromLatin1(text, 2);
+}
+
+QString DottedIpv4Text(quint8 first, quint8 second, quint8 third, quint8 fourth) {
+    char text[15];
+    char* out = text;
+    for (const quint8 octet : {first, second, third, fourth}) {
+        if (out != text)
+            *out++ = '.';
+        out = putDecimalByte(out, octet);
+    }
+    return QString::fromLatin1(text, out - text);
 }
 
 void PutLoginField(QByteArray& buffer, int offset, const QString& text) {

@@ -36,6 +36,12 @@ bool MacTextToBytes(const QString& text, quint8* out6);
 // Six upper-case hexadecimal pairs separated by single spaces: "00 11 22 33 44 55".
 QString MacBytesToText(const quint8* mac6);
 
+// One byte as two upper-case hexadecimal digits: 0x5A is "5A".
+QString HexByteText(quint8 value);
+
+// Four octets in the order given, dotted: 192, 168, 0, 7 is "192.168.0.7".
+QString DottedIpv4Text(quint8 first, quint8 second, quint8 third, quint8 fourth);
+
 // The 6-byte login field at offset: the text without spaces, cut to 6 bytes,
 // zero-padded. buffer must hold offset + 6 bytes.
 void PutLoginField(QByteArray& buffer, int offset, const QString& text);

@@ -27,11 +27,7 @@ ReplyKind statusKind(quint8 status) {
 SearchRow searchRow(const QByteArray& datagram) {
     const auto* b = reinterpret_cast<const quint8*>(datagram.constData());
     SearchRow row;
-    row.ip = QStringLiteral("%1.%2.%3.%4")
-                 .arg(b[SearchIpAt])
-                 .arg(b[SearchIpAt + 1])
-                 .arg(b[SearchIpAt + 2])
-                 .arg(b[SearchIpAt + 3]);
+    row.ip = DottedIpv4Text(b[SearchIpAt], b[SearchIpAt + 1], b[SearchIpAt + 2], b[SearchIpAt + 3]);
     row.mac = MacBytesToText(b + SearchMacAt);
     row.version = b[SearchVersionAt] + 256 * b[SearchVersionAt + 1];
     row.name = CharFieldToText(b + SearchNameAt, SearchNameWidth);
@@ -73,7 +69,7 @@ Reply ClassifyReply(const QByteArray& datagram) {
 }
 
 QString CheckCodeText(quint8 code) {
-    return QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+    return HexByteText(code);
 }
 
 bool DeviceRecordList::add(const SearchRow& row) {

@@ -121,16 +121,20 @@ public:
             ::close(fd);
         fd = -1;
         bound = false;
+        port = 0;
     }
 
     bool isBound() const override { return bound; }
 
     quint16 localPort() const override {
-        sockaddr_in address{};
-        socklen_t size = sizeof address;
-        if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return 0;
-        return ntohs(address.sin_port);
+        // Asked once: the port stays until the socket closes.
+        if (port == 0 && fd >= 0) {
+            sockaddr_in address{};
+            socklen_t size = sizeof address;
+            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+                port = ntohs(address.sin_port);
+        }
+        return port;
     }
 
     bool send(const QByteArray& data, const QHostAddress& to, quint16 port,
@@ -203,6 +207,7 @@ private:
     const RealUdpNetwork& network;
     int fd = -1;
     bool bound = false;
+    mutable quint16 port = 0; // 0: not yet known
     std::unique_ptr<QSocketNotifier> notifier;
     std::array<char, MaxDatagramBytes> buffer{};
 };

@@ -116,6 +116,21 @@ private slots:
                  QByteArray(reinterpret_cast<const char*>(mac), 6));
     }
 
+    void dottedAddressText_data() {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zeros") << QByteArray::fromHex("00000000") << "0.0.0.0";
+        QTest::newRow("all ones") << QByteArray::fromHex("ffffffff") << "255.255.255.255";
+        QTest::newRow("one, two, three digits") << QByteArray::fromHex("0a096364") << "10.9.99.100";
+    }
+
+    void dottedAddressText() {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, text);
+        const auto* o = reinterpret_cast<const quint8*>(octets.constData());
+        QCOMPARE(DottedIpv4Text(o[0], o[1], o[2], o[3]), text);
+    }
+
     void loginFieldCutsChineseWithoutSplitting() {
         QByteArray field(8, '\x55');
         // Three two-byte characters fill the field; a fourth would not fit whole.
