@@ -4,6 +4,7 @@
 #include "ModuleSimulator.h"
 #include "ProgramFiles.h"
 #include "QRVVersion.h"
+#include "QuitAfterFirstFrame.h"
 #include "SearchReadOnce.h"
 #include "frmAbout.h"
 #include "frmLog.h"
@@ -64,7 +65,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption searchReadOnce(
         QStringLiteral("search-read-once"),
         QStringLiteral("Search, read the first module, print what the window shows and quit."));
-    parser.addOptions({demo, searchReadOnce});
+    const QCommandLineOption quitAfterFirstFrame(
+        QStringLiteral("quit-after-first-frame"),
+        QStringLiteral("Print the number of widgets and quit once the window has been drawn."));
+    parser.addOptions({demo, searchReadOnce, quitAfterFirstFrame});
     answerWithoutDisplay(parser, argc, argv);
 
     platform::GuardedApplication app(argc, argv);
@@ -94,6 +98,8 @@ int main(int argc, char* argv[]) {
     if (const auto key = devcfg::ImageKeyFromText(frm_Main.Settings().ImageKey))
         frm_Upgrade->setImageKey(*key);
     frm_Main.SetDialogs(frm_About, frm_Log, frm_Upgrade);
+    if (parser.isSet(quitAfterFirstFrame))
+        devcfg::QuitAfterFirstFrame(frm_Main);
     frm_Main.show();
 
     if (parser.isSet(searchReadOnce))
