@@ -38,6 +38,33 @@ std::optional<QString> present(const QString& value) {
     return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
 }
 
+platform::IniSnapshot readFile(const SettingFile& file) {
+    return platform::IniFile(file.path()).snapshot();
+}
+
+QString readini(const platform::IniSnapshot& ini, const QString& key, int size) {
+    return ini.readString(Section, key, QString()).left(std::max(size - 1, 0));
+}
+
+std::optional<QString> readPassword(const platform::IniSnapshot& ini, const QString& key) {
+    const QString stored = readini(ini, key, platform::MaxProfileValueLength + 1);
+    if (stored.isEmpty())
+        return std::nullopt;
+    return platform::SecretBox().open(stored);
+}
+
+// False when the password cannot be protected: it is then not stored at all, and not the
+// old value either (an empty value takes its place).
+bool writePassword(platform::IniBatch& batch, const QString& key, const QString& password) {
+    if (password.isEmpty()) {
+        batch.writeString(Section, key, password);
+        return true;
+    }
+    const auto sealed = platform::SecretBox().seal(password);
+    batch.writeString(Section, key, sealed.value_or(QString()));
+    return sealed.has_value();
+}
+
 } // namespace
 
 SettingFile::SettingFile(QString path) : m_path(std::move(path)) {}
@@ -47,9 +74,7 @@ SettingFile SettingFile::inDirectory(const QString& programDir) {
 }
 
 QString SettingFile::readini(const QString& key, int size) const {
-    return platform::IniFile(m_path)
-        .readString(Section, key, QString())
-        .left(std::max(size - 1, 0));
+    return modsetup::readini(readFile(*this), key, size);
 }
 
 bool SettingFile::writeini(const QString& key, const QString& value) {
@@ -57,59 +82,57 @@ bool SettingFile::writeini(const QString& key, const QString& value) {
 }
 
 std::optional<QString> SettingFile::readPassword(const QString& key) const {
-    const QString stored = readini(key, platform::MaxProfileValueLength + 1);
-    if (stored.isEmpty())
-        return std::nullopt;
-    return platform::SecretBox().open(stored);
+    return modsetup::readPassword(readFile(*this), key);
 }
 
 bool SettingFile::writePassword(const QString& key, const QString& password) {
-    if (password.isEmpty())
-        return writeini(key, password);
-    // A password that cannot be protected is not stored at all, not even the old value.
-    const auto sealed = platform::SecretBox().seal(password);
-    return writeini(key, sealed.value_or(QString())) && sealed;
+    platform::IniBatch batch;
+    const bool protectedWell = modsetup::writePassword(batch, key, password);
+    return platform::IniFile(m_path).apply(batch) && protectedWell;
 }
 
 LoadedSettings loadini(const SettingFile& file) {
+    const platform::IniSnapshot ini = readFile(file);
     LoadedSettings settings;
     settings.langIndex =
-        numberIn(file.readini(QStringLiteral("LANG"), NumberSize), ChineseIndex, EnglishIndex);
+        numberIn(readini(ini, QStringLiteral("LANG"), NumberSize), ChineseIndex, EnglishIndex);
     for (int box = 0; box < TextsetsCount; ++box) {
-        settings.texts[box] = isPasswordBox(box) ? file.readPassword(textKey(box))
-                                                 : present(file.readini(textKey(box), TextSize));
+        settings.texts[box] = isPasswordBox(box) ? readPassword(ini, textKey(box))
+                                                 : present(readini(ini, textKey(box), TextSize));
         if (settings.texts[box])
             settings.texts[box] = settings.texts[box]->left(TextSize - 1);
     }
-    settings.resetTime = file.readini(QStringLiteral("resettimes"), TextSize);
+    settings.resetTime = readini(ini, QStringLiteral("resettimes"), TextSize);
     settings.workMode =
-        numberIn(file.readini(QStringLiteral("Workmod"), NumberSize), 0, TcpServerMode).value_or(1);
+        numberIn(readini(ini, QStringLiteral("Workmod"), NumberSize), 0, TcpServerMode).value_or(1);
     settings.comset = static_cast<quint8>(
-        numberIn(file.readini(QStringLiteral("Comset"), NumberSize), 0, 255).value_or(131));
+        numberIn(readini(ini, QStringLiteral("Comset"), NumberSize), 0, 255).value_or(131));
     settings.deviceId =
-        present(file.readini(QStringLiteral("Id"), IdSize)).value_or(QStringLiteral("0"));
+        present(readini(ini, QStringLiteral("Id"), IdSize)).value_or(QStringLiteral("0"));
     settings.workFlag = static_cast<quint8>(
-        numberIn(file.readini(QStringLiteral("WorkFlag"), NumberSize), 0, 255).value_or(4));
-    settings.defaultPassword = file.readPassword(QStringLiteral("defaultpassword"))
+        numberIn(readini(ini, QStringLiteral("WorkFlag"), NumberSize), 0, 255).value_or(4));
+    settings.defaultPassword = readPassword(ini, QStringLiteral("defaultpassword"))
                                    .value_or(QString::fromLatin1(DefaultModulePassword));
     settings.comDevice =
-        present(file.readini(QStringLiteral("comdevice"), platform::MaxProfileValueLength + 1))
+        present(readini(ini, QStringLiteral("comdevice"), platform::MaxProfileValueLength + 1))
             .value_or(QString::fromLatin1(DefaultComDevice));
     return settings;
 }
 
 void saveini(SettingFile& file, const SavedSettings& settings) {
+    platform::IniBatch batch;
     for (int box = 0; box < TextsetsCount; ++box) {
         if (isPasswordBox(box))
-            file.writePassword(textKey(box), settings.texts[box]);
+            writePassword(batch, textKey(box), settings.texts[box]);
         else
-            file.writeini(textKey(box), settings.texts[box]);
+            batch.writeString(Section, textKey(box), settings.texts[box]);
     }
-    file.writeini(QStringLiteral("Workmod"), QString::number(settings.workMode));
-    file.writeini(QStringLiteral("Comset"), QString::number(settings.comset));
-    file.writeini(QStringLiteral("LANG"), QString::number(settings.langIndex));
-    file.writeini(QStringLiteral("WorkFlag"), QString::number(settings.workFlag));
-    file.writeini(QStringLiteral("Id"), settings.deviceId);
+    batch.writeString(Section, QStringLiteral("Workmod"), QString::number(settings.workMode));
+    batch.writeString(Section, QStringLiteral("Comset"), QString::number(settings.comset));
+    batch.writeString(Section, QStringLiteral("LANG"), QString::number(settings.langIndex));
+    batch.writeString(Section, QStringLiteral("WorkFlag"), QString::number(settings.workFlag));
+    batch.writeString(Section, QStringLiteral("Id"), settings.deviceId);
+    platform::IniFile(file.path()).apply(batch);
 }
 
 void saveResetTime(SettingFile& file, const QString& resetTime) {

@@ -68,9 +68,11 @@ struct SavedSettings {
     QString deviceId;
 };
 
+// From one read of the file.
 LoadedSettings loadini(const SettingFile& file);
-// Keys in the order text0..text10, Workmod, Comset, LANG, WorkFlag, Id; a key that cannot
-// be written is skipped. The passwords are written protected.
+// Keys in the order text0..text10, Workmod, Comset, LANG, WorkFlag, Id, with one replace of
+// the file; when it cannot be written it stays as it was. The passwords are written
+// protected.
 void saveini(SettingFile& file, const SavedSettings& settings);
 // Text_resettime losing the focus.
 void saveResetTime(SettingFile& file, const QString& resetTime);
