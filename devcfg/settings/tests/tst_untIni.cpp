@@ -83,6 +83,7 @@ private slots:
     void readOnlyFolderAtClose();
     void fileIsReadOnceAndWrittenOnce_data();
     void fileIsReadOnceAndWrittenOnce();
+    void secretsThatCannotBeSealedAreLeftOut();
 
 private:
     QString iniPath() const { return m_dir->filePath("program.ini"); }
@@ -500,6 +501,33 @@ void TestUntIni::fileIsReadOnceAndWrittenOnce() {
     QCOMPARE(save.replacements, 1);
     QCOMPARE(save.writesInPlace, 0);
     QCOMPARE(sectionLines(readAll(iniPath())).size(), 5);
+}
+
+void TestUntIni::secretsThatCannotBeSealedAreLeftOut() {
+    writeAll(iniPath(), "[System]\r\nPassword=abcde\r\n");
+    auto form = fixture::mainForm();
+    ToolSettings settings;
+    load(form.get(), settings);
+    field(form.get(), "edt_password")->setText("fghij");
+    settings.Password = "typed";
+    // No key can be created below a plain file.
+    writeAll(m_dir->filePath("plain"), "x");
+    const QByteArray keys = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath("plain")));
+    const QByteArray notice =
+        capturedStderr([&] { devcfg::SaveAndCloseSettings(settings, form.get(), nullptr); });
+    qputenv("XDG_CONFIG_HOME", keys);
+
+    QVERIFY2(notice.contains("program.ini [System] Password: not saved, cannot be protected"),
+             notice);
+    QVERIFY2(notice.contains("program.ini [Base] password: not saved"), notice);
+    QVERIFY2(notice.contains("program.ini [System] ImageKey: not saved"), notice);
+    const QByteArray file = readAll(iniPath());
+    QVERIFY(file.startsWith("[System]\r\nPassword=abcde\r\nLanguage=0\r\n"));
+    QVERIFY(!file.contains("typed"));
+    QVERIFY(!file.contains("fghij"));
+    QVERIFY(!file.contains("ImageKey"));
+    QVERIFY(file.contains("[Port2]\r\nBaudRate2=11\r\n"));
 }
 
 QTEST_MAIN(TestUntIni)
