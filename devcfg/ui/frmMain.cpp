@@ -120,7 +120,9 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
     SetupUdpServer();
 }
 
-Tfrm_Main::~Tfrm_Main() = default;
+Tfrm_Main::~Tfrm_Main() {
+    qDeleteAll(pendingRows);
+}
 
 void Tfrm_Main::SetDialogs(QDialog* about, Tfrm_Log* log, Tfrm_Upgrade* upgrade) {
     frm_About = about;
@@ -482,8 +484,15 @@ void Tfrm_Main::ParseReply(const QByteArray& datagram, const QHostAddress& sende
 void Tfrm_Main::ShowSearchReply(const SearchRow& row) {
     if (!deviceRecords.add(row))
         return;
-    lv1->addTopLevelItem(
+    if (pendingRows.isEmpty())
+        QMetaObject::invokeMethod(this, &Tfrm_Main::AddPendingRows, Qt::QueuedConnection);
+    pendingRows.append(
         new QTreeWidgetItem(QStringList{row.ip, row.name, row.mac, QString::number(row.version)}));
+}
+
+void Tfrm_Main::AddPendingRows() {
+    lv1->addTopLevelItems(pendingRows);
+    pendingRows.clear();
     SetStatus(1, Text("lang_Hint_DevNum") + QString::number(deviceRecords.count()));
 }
 
@@ -618,6 +627,8 @@ PortSettings Tfrm_Main::PortPageValues(int port) const {
 void Tfrm_Main::btn_SearchClick() {
     SetStatus(1, Text("lang_Hint_Searching"));
     lv1->clear();
+    qDeleteAll(pendingRows);
+    pendingRows.clear();
     selectedMAC.clear();
     selectedIP.clear();
     deviceRecords.clear();

@@ -24,6 +24,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace devcfg {
 
@@ -107,6 +108,7 @@ private:
     void ShowModal(QDialog* dialog);
 
     void ShowSearchReply(const SearchRow& row);
+    void AddPendingRows();
     void ShowConfigReply(const QByteArray& reply);
     void ShowBaseRecord(const BaseSettings& base);
     void ShowPortRecord(int port, const PortSettings& values);
@@ -129,6 +131,9 @@ private:
     Tfrm_Upgrade* frm_Upgrade = nullptr;
 
     QTreeWidget* lv1;
+    // Rows of replies that came in one burst, added together once the burst is handled:
+    // one by one, a search of thousands of modules spends most of its time in the list.
+    QList<QTreeWidgetItem*> pendingRows;
     QPushButton *btn_Search, *btn_Open, *btn_Read, *btn_ReadTemp, *btn_Reset, *btn_SaveConfig,
         *btn_Default, *btn_BaseSave;
     QGroupBox *grp_SearchList, *grp_BaseSave;

@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -82,15 +84,29 @@ public:
     std::unique_ptr<UdpSocket> createSocket() override;
 
     QList<LocalInterface> interfaces() const override {
-        if (!cacheAge.isValid() || cacheAge.elapsed() > InterfaceCacheMs) {
-            cached = readInterfaces();
-            cacheAge.start();
-        }
+        refreshIfOld();
         return cached;
     }
 
+    bool isOwnAddress(const QHostAddress& address) const override {
+        refreshIfOld();
+        return std::find(ownAddresses.begin(), ownAddresses.end(), address.toIPv4Address()) !=
+               ownAddresses.end();
+    }
+
 private:
+    void refreshIfOld() const {
+        if (cacheAge.isValid() && cacheAge.elapsed() <= InterfaceCacheMs)
+            return;
+        cached = readInterfaces();
+        ownAddresses.clear();
+        for (const LocalInterface& local : cached)
+            ownAddresses.push_back(local.address.toIPv4Address());
+        cacheAge.start();
+    }
+
     mutable QList<LocalInterface> cached;
+    mutable std::vector<quint32> ownAddresses;
     mutable QElapsedTimer cacheAge;
 };
 

@@ -63,7 +63,8 @@ public:
     virtual QList<LocalInterface> interfaces() const = 0;
 
     QList<QHostAddress> localAddresses() const;
-    bool isOwnAddress(const QHostAddress& address) const;
+    // Asked for every received datagram; implementations may answer from a faster table.
+    virtual bool isOwnAddress(const QHostAddress& address) const;
     // The local interface whose subnet holds target, if any.
     std::optional<LocalInterface> interfaceFacing(const QHostAddress& target) const;
 };
