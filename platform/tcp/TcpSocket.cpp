@@ -70,6 +70,9 @@ bool TcpSocket::accept(qintptr requestId) {
         TcpListener::refuse(requestId);
         return false;
     }
+    // Pieces are passed on as they arrive; with Nagle on, each piece's short tail would wait
+    // for the peer's delayed acknowledgement and stall a stream for tens of milliseconds.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     remoteHostIP_ = QHostAddress(socket_->peerAddress().toIPv4Address()).toString();
     remotePort_ = socket_->peerPort();
     return true;

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -123,6 +124,18 @@ private:
 
     static QString listLineOf(const QTcpSocket& client) {
         return clientListLine(QStringLiteral("127.0.0.1"), client.localPort());
+    }
+
+    // Runs the event loop in short steps until done() holds; false after ten seconds.
+    template <typename Done> static bool waitUntil(Done done) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done()) {
+            if (elapsed.hasExpired(10000))
+                return false;
+            QTest::qWait(1);
+        }
+        return true;
     }
 
     static QByteArray readUntil(QTcpSocket& client, qsizetype size) {
@@ -266,7 +279,11 @@ private slots:
     }
 
     void hundredMegabytesInOneGoArriveIntact() {
-        open();
+        // The backlog bound is out of the way here: the receiver shares the window's thread
+        // and may fall far behind a sender this fast.
+        ServerOptions options;
+        options.sendQueueLimit = 256 * 1024 * 1024;
+        open(options);
         listen();
         QTcpSocket& sender = acceptedClient();
         QTcpSocket& receiver = acceptedClient();
@@ -391,20 +408,28 @@ private slots:
     }
 
     void clientThatStopsReadingIsDropped() {
-        // Well above what a reader that keeps up may lag, yet soon passed by one that stops.
         ServerOptions options;
-        options.sendQueueLimit = 4 * 1024 * 1024;
+        options.sendQueueLimit = 1024 * 1024;
         open(options);
         listen();
         QTcpSocket& sender = acceptedClient();
         QTcpSocket& stalled = acceptedClient();
         stalled.setReadBufferSize(4096);
         QTcpSocket& reader = acceptedClient();
+        // The sender waits for the reader after each piece, so only the stalled client falls
+        // behind by more than the bound.
         const QByteArray payload = randomBytes(64 * 1024 * 1024);
-        sender.write(payload);
-        QCOMPARE(readUntil(reader, payload.size()), payload);
+        const qsizetype piece = 256 * 1024;
+        QByteArray received;
+        qsizetype sent = 0;
+        while (sent < payload.size() && !logLines().contains(backlogLogLine(1))) {
+            sender.write(payload.mid(sent, piece));
+            sent += piece;
+            QVERIFY(waitUntil([&] { return (received += reader.readAll()).size() >= sent; }));
+        }
         QTRY_VERIFY(logLines().contains(backlogLogLine(1)));
         QCOMPARE(logLines().count(QStringLiteral("1close")), 1);
+        QVERIFY(received == payload.left(sent));
         QCOMPARE(list()->count(), 2);
         QVERIFY(form->slotTable().isFree(1));
     }
