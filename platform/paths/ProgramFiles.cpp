@@ -15,9 +15,9 @@ bool canCreateFilesIn(const QString& dir) {
     return probe.open();
 }
 
-QString installDataDir(const QString& programName) {
+QString besideInstall(const QString& relativePath) {
     const QDir exe(QCoreApplication::applicationDirPath());
-    return QDir::cleanPath(exe.filePath(QStringLiteral("../share/") + programName));
+    return QDir::cleanPath(exe.filePath(QStringLiteral("../share/") + relativePath));
 }
 
 } // namespace
@@ -25,12 +25,14 @@ QString installDataDir(const QString& programName) {
 ProgramFolders currentProgramFolders(const QString& programName) {
     const QString configRoot =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString menuEntry =
+        besideInstall(QStringLiteral("applications/%1.desktop").arg(programName));
     return {QCoreApplication::applicationDirPath(), QDir(configRoot).filePath(programName),
-            installDataDir(programName), canCreateFilesIn};
+            besideInstall(programName), canCreateFilesIn, QFile::exists(menuEntry)};
 }
 
 QString programFilesDir(const ProgramFolders& folders) {
-    if (folders.isWritable(folders.executableDir))
+    if (!folders.installed && folders.isWritable(folders.executableDir))
         return folders.executableDir;
     QDir().mkpath(folders.userConfigDir);
     return folders.userConfigDir;

@@ -1,6 +1,7 @@
 // Where a program keeps its own files. A portable copy (or the build tree) keeps them
-// beside the executable, as the programs always have; an installed copy, whose folder the
-// user cannot write, keeps them in the user's configuration directory instead.
+// beside the executable, as the programs always have; an installed copy keeps them in the
+// user's configuration directory instead: its folder is not the user's to write (and
+// when it is, as for root, settings do not belong among the installed programs).
 #pragma once
 
 #include <QString>
@@ -14,6 +15,7 @@ struct ProgramFolders {
     QString userConfigDir; // e.g. ~/.config/devcfg
     QString sharedDataDir; // e.g. <prefix>/share/devcfg, for files the install ships
     std::function<bool(const QString& dir)> isWritable;
+    bool installed = false; // the install's menu entry lies beside the executable's folder
 };
 
 // The folders of the running program, named programName.

@@ -29,8 +29,12 @@ private slots:
         QDir(root.path()).mkpath("share/prog");
         QDir(root.path()).mkpath("bin");
 
+        ProgramFolders installedAsRoot = portable;
+        installedAsRoot.installed = true;
+
         QCOMPARE(platform::programFilesDir(portable), root.filePath("bin"));
         QCOMPARE(platform::programFilesDir(installed), root.filePath("config/prog"));
+        QCOMPARE(platform::programFilesDir(installedAsRoot), root.filePath("config/prog"));
         QVERIFY(QDir(root.filePath("config/prog")).exists());
 
         // Nothing anywhere: the program's own folder, where it may write one.
