@@ -19,7 +19,7 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int SmallMessage = 32;
+constexpr size_t SmallMessage = 32;
 constexpr auto IoTimeout = std::chrono::seconds(20);
 
 // Order-sensitive running checksum over 64-bit words in four interleaved lanes, cheap

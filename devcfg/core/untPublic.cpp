@@ -29,7 +29,7 @@ QString withoutSpaces(const QString& text) {
 
 bool MacTextToBytes(const QString& text, quint8* out6) {
     const QString digits = withoutSpaces(text);
-    for (int i = 0; i < 6; ++i) {
+    for (qsizetype i = 0; i < 6; ++i) {
         if (digits.size() < 2 * i + 2)
             return false;
         const int high = hexDigit(digits[2 * i]);
