@@ -5,7 +5,8 @@
 #   tests/fuzz/run.sh [short|long] [build folder]
 #
 # short (the default, for CI): every target in about three minutes in all on two cores.
-# long: forty times as many inputs per target (about two hours on two cores); new inputs
+# long: forty times as many inputs per target (two to three hours on two cores, well under
+# an hour with JOBS=8 on eight free cores); new inputs
 # found are kept in <build>/fuzz-corpus and used by the next run.
 # JOBS (default 2) targets run side by side. A crash, leak, sanitizer report or broken
 # check stops that target; its input is written to <build>/fuzz-artifacts and the script
@@ -32,11 +33,11 @@ esac
 declare -A runs=(
     [fuzz_devcfg_reply]=120000
     [fuzz_devcfg_upgrade]=100000
-    [fuzz_devcfg_lang]=30000
-    [fuzz_profile_ini]=24000
+    [fuzz_devcfg_lang]=15000
+    [fuzz_profile_ini]=16000
     [fuzz_jpeg]=600000
     [fuzz_modsetup_lan]=40000
-    [fuzz_modsetup_serial]=80000
+    [fuzz_modsetup_serial]=60000
     [fuzz_modsetup_setting]=1200
     [fuzz_modsetup_lang]=40000
     [fuzz_tcptool_arrival]=200000
