@@ -6,8 +6,8 @@
 #
 # short (the default, for CI): every target in about three minutes in all on two cores.
 # long: forty times as many inputs per target (two to three hours on two cores, well under
-# an hour with JOBS=8 on eight free cores); new inputs
-# found are kept in <build>/fuzz-corpus and used by the next run.
+# an hour with JOBS=8 on eight free cores). New inputs found are kept in <build>/fuzz-corpus
+# and used by the next run.
 # JOBS (default 2) targets run side by side. A crash, leak, sanitizer report or broken
 # check stops that target; its input is written to <build>/fuzz-artifacts and the script
 # fails. Copy such an input into tests/fuzz/corpus/<target>/ once it is fixed, so every
