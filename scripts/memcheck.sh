@@ -13,7 +13,7 @@ logs="$build/memcheck"
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# One line per core test: name, working folder, environment (A=1;B=2), program.
+# One line per core test: name, working folder, environment (A=1;B=2), timeout, program.
 list_core_tests() {
     ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
 import json, re, subprocess, sys
@@ -28,16 +28,19 @@ for test in json.load(sys.stdin)["tests"]:
     props = {p["name"]: p["value"] for p in test.get("properties", [])}
     env = ";".join(props.get("ENVIRONMENT", []))
     folder = props.get("WORKING_DIRECTORY", sys.argv[2])
-    print("\t".join([test["name"], folder, env, command[0]]))
+    # memcheck runs a program some twenty times slower than it runs alone.
+    timeout = str(20 * int(props.get("TIMEOUT", 120)))
+    print("\t".join([test["name"], folder, env, timeout, command[0]]))
 ' "$pattern" "$build"
 }
 
-run_one() { # "name<TAB>folder<TAB>env<TAB>program"
-    local name folder env program
-    IFS=$'\t' read -r name folder env program <<<"$1"
+run_one() { # "name<TAB>folder<TAB>env<TAB>timeout<TAB>program"
+    local name folder env seconds program
+    IFS=$'\t' read -r name folder env seconds program <<<"$1"
     local -a assignments=()
     [ -z "$env" ] || IFS=';' read -r -a assignments <<<"$env"
-    if (cd "$folder" && env "${assignments[@]}" valgrind --quiet --leak-check=full \
+    if (cd "$folder" && timeout --kill-after=10 "$seconds" \
+        env "${assignments[@]}" valgrind --quiet --leak-check=full \
         --show-leak-kinds=definite --errors-for-leak-kinds=definite --error-exitcode=1 \
         --num-callers=40 --suppressions="$QRV_ROOT/scripts/valgrind.supp" \
         --gen-suppressions=all --log-file="$QRV_LOGS/$name.log" "$program" \

@@ -23,20 +23,26 @@ EOF
 [ ${#sources[@]} -gt 0 ] || { echo "tidy: no project sources in $database" >&2; exit 2; }
 
 log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+errors="$(mktemp)"
+trap 'rm -f "$log" "$errors"' EXIT
 echo "tidy: ${#sources[@]} files" >&2
 # clang-tidy reads the gcc flags of the database; -Wno-unknown-warning-option keeps gcc-only
-# warning flags from turning into errors under -Werror.
+# warning flags from turning into errors under -Werror. It exits non-zero only when it
+# could not check a file.
+checked=0
 printf '%s\0' "${sources[@]}" |
     xargs -0 -n 1 -P "$(nproc)" clang-tidy -p "$build" --quiet \
         --header-filter="^$here/($folders)/" \
-        --extra-arg=-Wno-unknown-warning-option >"$log" 2>/dev/null || true
+        --extra-arg=-Wno-unknown-warning-option >"$log" 2>"$errors" || checked=$?
 
 # A header seen by several files reports the same finding each time: show it once.
 findings="$(grep -E '^/.*:[0-9]+:[0-9]+: (warning|error):' "$log" | sort -u || true)"
-if [ -n "$findings" ]; then
+if [ "$checked" -ne 0 ]; then
+    grep -E '^Error while processing' "$errors" >&2 || true
+fi
+if [ -n "$findings" ] || [ "$checked" -ne 0 ]; then
     echo "$findings"
-    echo "tidy: $(echo "$findings" | wc -l) findings" >&2
+    echo "tidy: $(grep -c . <<<"$findings" || true) findings" >&2
     exit 1
 fi
 echo "tidy: clean" >&2
