@@ -146,6 +146,7 @@ bench::RelayFigures medianOf(const std::vector<bench::RelayFigures>& rounds) {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    tcptool::preferPlainEventDispatcher(); // as tcptool itself starts
     QApplication app(argc, argv);
     bench::RelayLoadOptions options;
     int rounds = 3;

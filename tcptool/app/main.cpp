@@ -39,6 +39,7 @@ bool parseArguments(QCommandLineParser& parser, QCoreApplication& app) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    tcptool::preferPlainEventDispatcher();
     QCoreApplication::setApplicationName(QStringLiteral("tcptool"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TCPTOOL_VERSION));
 

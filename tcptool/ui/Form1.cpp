@@ -35,6 +35,10 @@ QPlainTextEdit* displayBox(QWidget* form, const char* name, QRect geometry, cons
 
 } // namespace
 
+void preferPlainEventDispatcher() {
+    qputenv("QT_NO_GLIB", "1");
+}
+
 Form1::Form1(ServerOptions options, QWidget* parent)
     : QWidget(parent), options_(options), receiveText_(text::ReceiveStart),
       logText_(text::LogStart) {

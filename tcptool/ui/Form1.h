@@ -35,6 +35,10 @@ struct ServerOptions {
     int displayBatchMs = 50;
 };
 
+// Call before the application object is created: Qt's own event dispatcher costs less per
+// socket event than the GLib one, which the server needs nothing from.
+void preferPlainEventDispatcher();
+
 class Form1 : public QWidget {
     Q_OBJECT
 public:
