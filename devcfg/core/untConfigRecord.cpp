@@ -4,6 +4,7 @@
 #include "untPublic.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace devcfg {
 namespace {
@@ -41,10 +42,10 @@ QString littleEndianText(const quint8* field, int width) {
 }
 
 bool numberTextToField(const QString& text, quint8* field, int width) {
-    const std::optional<qint32> value = TextToWholeNumber(text);
+    const std::optional<quint32> value = TextToWholeNumber(text);
     if (!value)
         return false;
-    writeLittleEndian(static_cast<quint32>(*value), field, width);
+    writeLittleEndian(*value, field, width);
     return true;
 }
 
@@ -106,12 +107,14 @@ bool Ipv4TextToField(const QString& text, quint8* field) {
     return true;
 }
 
-std::optional<qint32> TextToWholeNumber(const QString& text) {
+std::optional<quint32> TextToWholeNumber(const QString& text) {
     bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
+    const qint64 value = text.toLongLong(&ok, 10);
+    // Four-byte fields show unsigned, so every value shown must convert back.
+    if (!ok || value < std::numeric_limits<qint32>::min() ||
+        value > std::numeric_limits<quint32>::max())
         return std::nullopt;
-    return value;
+    return static_cast<quint32>(value);
 }
 
 QString CharFieldToText(const quint8* field, int width) {

@@ -34,8 +34,9 @@ QString Ipv4FieldToText(const quint8* field);
 // the top byte and the last into the bottom one (bytes not reached keep their value).
 // Any other text leaves the field whole and returns false.
 bool Ipv4TextToField(const QString& text, quint8* field);
-// A whole decimal number in 32 bits, sign allowed, surrounding blanks ignored.
-std::optional<qint32> TextToWholeNumber(const QString& text);
+// A whole decimal number from -2147483648 to 4294967295 (all that four bytes show) as its
+// 32 bits; sign allowed, surrounding blanks ignored.
+std::optional<quint32> TextToWholeNumber(const QString& text);
 // Code page 936 text up to the first zero byte.
 QString CharFieldToText(const quint8* field, int width);
 // Cut to width bytes without splitting a two-byte character, zero-padded.
@@ -91,14 +92,14 @@ struct PortSettings {
 
 // A port page's numbers, every one converted.
 struct PortValues {
-    qint32 baudRate = 0;
+    quint32 baudRate = 0;
     int dataBitsIndex = -1, parityIndex = -1, stopBitsIndex = -1, flowControlIndex = -1;
-    qint32 timeOut = 0, localPort = 0, remotePort = 0;
+    quint32 timeOut = 0, localPort = 0, remotePort = 0;
     QString remoteAddress;
     int modbusIndex = -1;
     bool rfc2217 = false;
     int workModeIndex = -1;
-    qint32 packLength = 0, packTime = 0, tcpSvrCount = 0;
+    quint32 packLength = 0, packTime = 0, tcpSvrCount = 0;
     int tcpStyleIndex = -1;
 };
 

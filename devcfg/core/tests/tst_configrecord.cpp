@@ -287,6 +287,11 @@ private slots:
         QTest::newRow("byte 58 = 0x31: 3 connections")
             << 58 << QByteArray::fromHex("31") << "tcpSvrCount"
             << "3";
+        QTest::newRow("largest reconnect time") << 8 << QByteArray::fromHex("ffffffff") << "timeOut"
+                                                << "4294967295";
+        QTest::newRow("largest pack length")
+            << 52 << QByteArray::fromHex("ffffffff") << "packLength"
+            << "4294967295";
         QTest::newRow("byte 58 = 0x31: transparent")
             << 58 << QByteArray::fromHex("31") << "tcpStyle"
             << "0";
