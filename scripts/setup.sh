@@ -9,7 +9,7 @@ build="${QRV_BUILD_DIR:-$here/build}"
 mode="${1:-demo}"
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
     libjpeg-dev libsodium-dev
     iproute2 socat xvfb xauth fonts-noto-cjk desktop-file-utils
@@ -56,6 +56,8 @@ case "$mode" in
     test)
         build_tree "$build"
         run_tests "$build"
+        # A short pass of every fuzz target (clang, libFuzzer).
+        bash "$here/tests/fuzz/run.sh" short "$build-fuzz"
         # The same suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
         build_tree "$build-sanitize" -DQRV_SANITIZE=ON
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
