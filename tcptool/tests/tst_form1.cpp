@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -165,11 +166,36 @@ private slots:
         QCOMPARE(control<QLineEdit>("TextSend")->text(), QStringLiteral("Send TCP Server"));
         QCOMPARE(receiveLines(), QStringList({QStringLiteral("消息显示区"), QString()}));
         QCOMPARE(logLines(), QStringList({QStringLiteral("日志区"), QString()}));
-        QCOMPARE(control<QPlainTextEdit>("TextLog")->geometry(), QRect(16, 240, 329, 97));
-        QCOMPARE(list()->geometry(), QRect(400, 40, 161, 316));
         QCOMPARE(form->size(), QSize(715, 375));
+        QCOMPARE(control<QLabel>("Label1")->buddy(), control<QLineEdit>("TextPort"));
+        QCOMPARE(control<QLabel>("Label2")->buddy(), list());
         QCOMPARE(form->slotTable().highestIndex(), 1);
         QCOMPARE(form->socketCount(), 2);
+    }
+
+    void controlsSitAtTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("Label1") << "Label1" << QRect(16, 16, 65, 33);
+        QTest::newRow("TextPort") << "TextPort" << QRect(88, 16, 105, 41);
+        QTest::newRow("Command1") << "Command1" << QRect(232, 16, 105, 49);
+        QTest::newRow("TextReceive") << "TextReceive" << QRect(16, 88, 329, 129);
+        QTest::newRow("Check1") << "Check1" << QRect(224, 144, 113, 33);
+        QTest::newRow("TextLog") << "TextLog" << QRect(16, 240, 329, 97);
+        QTest::newRow("Label2") << "Label2" << QRect(400, 16, 137, 17);
+        QTest::newRow("List1") << "List1" << QRect(400, 40, 161, 316);
+        QTest::newRow("TextSend") << "TextSend" << QRect(600, 24, 97, 41);
+        QTest::newRow("Command2") << "Command2" << QRect(600, 88, 97, 41);
+    }
+
+    void controlsSitAtTheirPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        open();
+        auto* widget = form->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), place);
+        QVERIFY(widget->isVisible());
     }
 
     void relayCheckIsOnTopAndClickable() {
