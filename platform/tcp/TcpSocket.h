@@ -56,8 +56,8 @@ public:
     explicit TcpSocket(QObject* parent = nullptr);
     ~TcpSocket() override;
 
-    // Takes a request into this socket, which must be closed. False when the id is no
-    // longer a usable connection (then it is closed).
+    // Takes a request into this socket, closing what it held before. False when the id is
+    // no longer a usable connection (then it is closed).
     bool accept(qintptr requestId);
     TcpState state() const;
 
