@@ -4,7 +4,7 @@
 # listening with three clients connected on loopback. Writes PNGs into OUTDIR.
 #   scripts/screenshots.sh OUTDIR [BUILD_DIR]     (default: $QRV_BUILD_DIR or ./build)
 # Needs Xvfb, xdotool and ImageMagick's import. The programs are driven by keyboard, as a
-# person would; each runs from a copy in a fresh folder, so no settings carry over.
+# person would; each runs from a fresh copy of the install, so no settings carry over.
 # For the README: convert OUTDIR/devcfg-en.png -resize '700x>' docs/devcfg.png
 set -euo pipefail
 
@@ -40,15 +40,20 @@ done
 [ -s "$scratch/display" ] || { echo "screenshots: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 
-# Starts a program from a fresh copy of its build folder's files, with a language:
-# start PROGRAM LANGUAGE ARGS... ; sets program_pid and window.
+# The files the programs ship, as an install lays them out.
+cmake --install "$build" --prefix "$scratch/installed" >/dev/null
+
+# Starts a program, with a language, from a fresh folder beside the shipped files, so the
+# settings it keeps beside itself start empty: start PROGRAM LANGUAGE ARGS...
+# Sets program_pid and window.
 start() {
     local program="$1" language="$2"
     shift 2
     local folder="$scratch/$program-$language"
-    mkdir -p "$folder/home"
-    find "$build/$program/app" -maxdepth 1 -type f ! -name '*.cmake' -exec cp {} "$folder/" \;
-    (cd "$folder" && exec env HOME="$folder/home" XDG_CONFIG_HOME="$folder/home/.config" \
+    mkdir -p "$folder/bin" "$folder/home"
+    ln -s "$scratch/installed/share" "$folder/share"
+    cp "$scratch/installed/bin/$program" "$folder/bin/"
+    (cd "$folder/bin" && exec env HOME="$folder/home" XDG_CONFIG_HOME="$folder/home/.config" \
         XDG_RUNTIME_DIR="$folder/home" LANG="$language" LC_ALL= LANGUAGE= \
         "./$program" "$@" >"$folder/output.txt" 2>&1) &
     program_pid=$!
