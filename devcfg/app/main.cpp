@@ -14,6 +14,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +75,9 @@ int main(int argc, char* argv[]) {
     platform::GuardedApplication app(argc, argv);
     if (!parseArguments(parser, app))
         return 2;
+    // The window's frames are small: starting worker threads to paint them costs more
+    // (about a third of the start-up here) than it saves.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     // The network outlives the window, whose sockets it made.
     std::unique_ptr<sim::DemoLan> demoLan;
