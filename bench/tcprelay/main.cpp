@@ -28,6 +28,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +93,19 @@ public:
         ::waitpid(pid_, nullptr, 0);
     }
     bool ready() const { return ready_; }
+    // Processor time used so far (user and system).
+    double cpuSeconds() const {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        const std::string line((std::istreambuf_iterator<char>(stat)),
+                               std::istreambuf_iterator<char>());
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int skipped = 0; skipped < 11; ++skipped) // state ... cmajflt
+            fields >> field;
+        double userTicks = 0, systemTicks = 0;
+        fields >> userTicks >> systemTicks;
+        return (userTicks + systemTicks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
 
 private:
     pid_t pid_ = -1;
@@ -183,7 +199,7 @@ int main(int argc, char* argv[]) {
     bool brokerRan = true;
     clockid_t windowThreadClock;
     pthread_getcpuclockid(pthread_self(), &windowThreadClock);
-    double windowCpuSeconds = 0;
+    double windowCpuSeconds = 0, brokerCpuSeconds = 0;
     std::thread load([&] {
         for (int round = 0; round < rounds; ++round) {
             options.port = toolPort;
@@ -200,6 +216,7 @@ int main(int argc, char* argv[]) {
                 continue;
             options.port = brokerPort;
             broker.push_back(bench::runRelayLoad(options));
+            brokerCpuSeconds += ncat.cpuSeconds();
             print("ncat --broker", broker.back(), options.receivers);
         }
         QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection);
@@ -226,12 +243,17 @@ int main(int argc, char* argv[]) {
     }
     const bench::RelayFigures brokerMedian = medianOf(broker);
     print("ncat --broker", brokerMedian, options.receivers);
+    std::printf("%-14s ncat busy %.0f ms per GiB delivered\n", "",
+                1000 * brokerCpuSeconds / deliveredGiB);
     const bool allIntact =
         intact(toolMedian, options.receivers) && intact(brokerMedian, options.receivers);
+    // Processor time per byte does not depend on how busy the machine is; bytes per second do.
     if (allIntact)
-        std::printf("ratio tcptool / ncat: %.2f x bytes per second, %.2f x round trip\n",
+        std::printf("ratio tcptool / ncat: %.2f x bytes per second, %.2f x round trip, %.2f x "
+                    "less processor time per byte\n",
                     toolMedian.aggregateBytesPerSecond / brokerMedian.aggregateBytesPerSecond,
                     toolMedian.medianRoundTripMicroseconds /
-                        brokerMedian.medianRoundTripMicroseconds);
+                        brokerMedian.medianRoundTripMicroseconds,
+                    brokerCpuSeconds / windowCpuSeconds);
     return allIntact ? 0 : 1;
 }
