@@ -19,10 +19,13 @@ constexpr int LoginTypingLimit = 5;
 constexpr int BannerHeight = 89;
 constexpr int IconSize = 24;
 
-QLineEdit* addLoginEdit(QWidget* banner, QGridLayout* grid, int row, const char* name,
-                        QStyle::StandardPixmap icon, const QString& accessibleKey) {
+} // namespace
+
+QLineEdit* Tfrm_Log::AddLoginEdit(QWidget* banner, QGridLayout* grid, int row, const char* name,
+                                  QStyle::StandardPixmap icon, const QString& accessibleKey) {
     auto* picture = new QLabel(banner);
-    picture->setPixmap(banner->style()->standardIcon(icon).pixmap(IconSize, IconSize));
+    picture->setFixedSize(IconSize, IconSize);
+    bannerIcons.emplace_back(picture, icon);
     auto* edit = new QLineEdit(banner);
     edit->setObjectName(QString::fromLatin1(name));
     LimitTyping(edit, LoginTypingLimit);
@@ -34,7 +37,12 @@ QLineEdit* addLoginEdit(QWidget* banner, QGridLayout* grid, int row, const char*
     return edit;
 }
 
-} // namespace
+void Tfrm_Log::showEvent(QShowEvent* event) {
+    for (const auto& [picture, icon] : bannerIcons)
+        picture->setPixmap(style()->standardIcon(icon).pixmap(IconSize, IconSize));
+    bannerIcons.clear();
+    QDialog::showEvent(event);
+}
 
 Tfrm_Log::Tfrm_Log(ToolSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -51,9 +59,9 @@ Tfrm_Log::Tfrm_Log(ToolSettings& settings, QWidget* parent)
     banner->setPalette(white);
     auto* grid = new QGridLayout(banner);
     grid->setContentsMargins(40, 8, 40, 8);
-    edt_UsrName = addLoginEdit(banner, grid, 0, "edt_UsrName", QStyle::SP_DirHomeIcon,
+    edt_UsrName = AddLoginEdit(banner, grid, 0, "edt_UsrName", QStyle::SP_DirHomeIcon,
                                QStringLiteral("lang_Lbl_UserName"));
-    edt_Paswd = addLoginEdit(banner, grid, 1, "edt_Paswd", QStyle::SP_DialogApplyButton,
+    edt_Paswd = AddLoginEdit(banner, grid, 1, "edt_Paswd", QStyle::SP_DialogApplyButton,
                              QStringLiteral("lang_Lbl_Password"));
     edt_Paswd->setEchoMode(QLineEdit::Password);
 

@@ -2,7 +2,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QStyle>
 
+#include <utility>
+#include <vector>
+
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,8 +29,17 @@ public:
     void btn_OKClick();
     void btn_CancelClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QLineEdit* AddLoginEdit(QWidget* banner, QGridLayout* grid, int row, const char* name,
+                            QStyle::StandardPixmap icon, const QString& accessibleKey);
+
     ToolSettings& settings;
+    // The banner's icons come from the desktop's theme, slow to load: fetched when the
+    // dialog is first shown, not at start-up.
+    std::vector<std::pair<QLabel*, QStyle::StandardPixmap>> bannerIcons;
     QLineEdit* edt_UsrName;
     QLineEdit* edt_Paswd;
     QPushButton* btn_OK;
