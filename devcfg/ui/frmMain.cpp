@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int OvertimeMs = 3000;
 constexpr int SelectableVersion = 2002;
+constexpr int ColumnPadding = 12; // the cell's margins on both sides
 const QColor Silver(0xC0, 0xC0, 0xC0);
 
 QString Text(const char* key) {
@@ -185,9 +187,16 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
     lv1->setSelectionMode(QAbstractItemView::SingleSelection);
     lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv1->header()->setStretchLastSection(false);
+    // The classic widths, widened where the desktop's font needs more for the longest
+    // address, MAC and version a row can show.
+    const QFontMetrics metrics(lv1->font());
+    const std::pair<int, const char*> columns[] = {
+        {80, "255.255.255.255"}, {120, ""}, {110, "FF FF FF FF FF FF"}, {54, "65535"}};
     int column = 0;
-    for (int width : {80, 120, 110, 54})
-        lv1->setColumnWidth(column++, width);
+    for (const auto& [width, longest] : columns) {
+        const int needed = metrics.horizontalAdvance(QLatin1String(longest)) + ColumnPadding;
+        lv1->setColumnWidth(column++, std::max(width, needed));
+    }
     lv1->viewport()->installEventFilter(this);
     lv1->installEventFilter(this);
 
