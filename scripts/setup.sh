@@ -12,7 +12,8 @@ packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
     libjpeg-dev libsodium-dev
-    iproute2 socat xvfb xauth fonts-noto-cjk desktop-file-utils
+    iproute2 socat xvfb xauth xdotool imagemagick fonts-noto-cjk desktop-file-utils
+    clang-tidy python3
     tftpd-hpa tftp-hpa ncat valgrind
 )
 
