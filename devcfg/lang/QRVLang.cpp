@@ -12,7 +12,7 @@ namespace devcfg {
 namespace {
 
 // Far beyond any real language file; a larger file is read up to here, as if cut short.
-constexpr qint64 MaxLangFileBytes = 16 * 1024 * 1024;
+constexpr qint64 MaxLangFileBytes = qint64{16} * 1024 * 1024;
 constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr qsizetype MaxMemoAnswers = 4096;
 

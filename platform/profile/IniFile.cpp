@@ -14,7 +14,7 @@ namespace {
 // Larger files are not settings files this suite wrote (those take a few kilobytes):
 // reading stops there, so that start-up stays quick whatever lies beside the program,
 // and writing refuses rather than cut the file short.
-constexpr qint64 MaxFileBytes = 1024 * 1024;
+constexpr qint64 MaxFileBytes = qint64{1024} * 1024;
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 

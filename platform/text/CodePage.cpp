@@ -26,7 +26,10 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool isOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open reports failure as this cast, so the comparison must use it too.
+    bool isOpen() const {
+        return handle_ != reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+    }
 
     // Converts as much as possible; returns false with errno set when it stopped early.
     bool convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft) {

@@ -306,7 +306,8 @@ void TestIniFile::oversizedFileIsReadInPartAndNotRewritten() {
     QTemporaryDir dir;
     const QString path = dir.filePath("program.ini");
     const QByteArray content = "[System]\r\nSearchPort=1902\r\n; " +
-                               QByteArray(2 * 1024 * 1024, 'x') + "\r\n[Base]\r\nId=5\r\n";
+                               QByteArray(qsizetype{2} * 1024 * 1024, 'x') +
+                               "\r\n[Base]\r\nId=5\r\n";
     writeAll(path, content);
     IniFile ini(path);
     QCOMPARE(ini.readInteger("System", "SearchPort", 0), 1902);
