@@ -37,7 +37,8 @@ namespace {
 
 constexpr int OvertimeMs = 3000;
 constexpr int SelectableVersion = 2002;
-constexpr int ColumnPadding = 12; // the cell's margins on both sides
+constexpr int ColumnPadding = 10; // the cell's margins on both sides
+constexpr int MinimumNameWidth = 40;
 const QColor Silver(0xC0, 0xC0, 0xC0);
 
 QString Text(const char* key) {
@@ -188,15 +189,17 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
     lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv1->header()->setStretchLastSection(false);
     // The classic widths, widened where the desktop's font needs more for the longest
-    // address, MAC and version a row can show.
+    // address, MAC and version a row can show; the name takes what is left.
     const QFontMetrics metrics(lv1->font());
     const std::pair<int, const char*> columns[] = {
-        {80, "255.255.255.255"}, {120, ""}, {110, "FF FF FF FF FF FF"}, {54, "65535"}};
+        {80, "000.000.000.000"}, {120, ""}, {110, "00 00 00 00 00 00"}, {54, "00000"}};
     int column = 0;
     for (const auto& [width, longest] : columns) {
         const int needed = metrics.horizontalAdvance(QLatin1String(longest)) + ColumnPadding;
         lv1->setColumnWidth(column++, std::max(width, needed));
     }
+    lv1->header()->setMinimumSectionSize(MinimumNameWidth);
+    lv1->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     lv1->viewport()->installEventFilter(this);
     lv1->installEventFilter(this);
 
