@@ -1,5 +1,6 @@
 // devcfg: finds the serial device servers on the LAN and reads and writes their settings.
 // `--demo` runs against simulated modules on an in-process LAN instead of the real one.
+#include "CommandLine.h"
 #include "GuardedApplication.h"
 #include "ModuleSimulator.h"
 #include "ProgramFiles.h"
@@ -16,40 +17,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
-
-namespace {
-
-// Prints the answer and ends the program when the arguments ask for help or the version.
-void answerHelpOrVersion(QCommandLineParser& parser, QCoreApplication& app) {
-    const QStringList answered{QStringLiteral("help"), QStringLiteral("help-all"),
-                               QStringLiteral("version")};
-    if (std::ranges::any_of(answered, [&](const QString& name) { return parser.isSet(name); }))
-        parser.process(app);
-}
-
-// --help and --version answer before the window system opens, so they need no display.
-// Arguments with Qt's own options in them wait for the application, which takes those out.
-void answerWithoutDisplay(QCommandLineParser& parser, int argc, char* argv[]) {
-    QCoreApplication console(argc, argv);
-    if (parser.parse(QCoreApplication::arguments()))
-        answerHelpOrVersion(parser, console);
-}
-
-// False, after printing what is wrong and the usage, for arguments the program does not know.
-bool parseArguments(QCommandLineParser& parser, QCoreApplication& app) {
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(parser.errorText()), qPrintable(parser.helpText()));
-        return false;
-    }
-    answerHelpOrVersion(parser, app);
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     const QString programName = QStringLiteral("devcfg");
@@ -70,10 +38,10 @@ int main(int argc, char* argv[]) {
         QStringLiteral("quit-after-first-frame"),
         QStringLiteral("Print the number of widgets and quit once the window has been drawn."));
     parser.addOptions({demo, searchReadOnce, quitAfterFirstFrame});
-    answerWithoutDisplay(parser, argc, argv);
+    platform::answerWithoutDisplay(parser, argc, argv);
 
     platform::GuardedApplication app(argc, argv);
-    if (!parseArguments(parser, app))
+    if (!platform::parseArguments(parser, app))
         return 2;
     // The window's frames are small: starting worker threads to paint them costs more
     // (about a third of the start-up here) than it saves.

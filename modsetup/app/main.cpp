@@ -1,6 +1,7 @@
 // modsetup: configures single-port serial-to-Ethernet modules over the LAN (UDP 1500) or a
 // COM port. With --demo it runs against simulated modules on a virtual LAN and a
 // pseudo-terminal instead of the PC's network and serial ports.
+#include "CommandLine.h"
 #include "Form1.h"
 #include "GuardedApplication.h"
 #include "ModsetupDemo.h"
@@ -10,40 +11,6 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-
-#include <algorithm>
-#include <cstdio>
-
-namespace {
-
-// Prints the answer and ends the program when the arguments ask for help or the version.
-void answerHelpOrVersion(QCommandLineParser& parser, QCoreApplication& app) {
-    const QStringList answered{QStringLiteral("help"), QStringLiteral("help-all"),
-                               QStringLiteral("version")};
-    if (std::ranges::any_of(answered, [&](const QString& name) { return parser.isSet(name); }))
-        parser.process(app);
-}
-
-// --help and --version answer before the window system opens, so they need no display.
-// Arguments with Qt's own options in them wait for the application, which takes those out.
-void answerWithoutDisplay(QCommandLineParser& parser, int argc, char* argv[]) {
-    QCoreApplication console(argc, argv);
-    if (parser.parse(QCoreApplication::arguments()))
-        answerHelpOrVersion(parser, console);
-}
-
-// False, after printing what is wrong and the usage, for arguments the program does not know.
-bool parseArguments(QCommandLineParser& parser, QCoreApplication& app) {
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(parser.errorText()), qPrintable(parser.helpText()));
-        return false;
-    }
-    answerHelpOrVersion(parser, app);
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     const QString programName = QStringLiteral("modsetup");
@@ -58,10 +25,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against simulated modules."));
     parser.addOption(demo);
-    answerWithoutDisplay(parser, argc, argv);
+    platform::answerWithoutDisplay(parser, argc, argv);
 
     platform::GuardedApplication app(argc, argv);
-    if (!parseArguments(parser, app))
+    if (!platform::parseArguments(parser, app))
         return 2;
 
     const platform::ProgramFolders folders = platform::currentProgramFolders(programName);
