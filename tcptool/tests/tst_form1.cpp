@@ -1,5 +1,5 @@
 // The server window driven by its controls, with real clients on loopback.
-#include "Desktop.h"
+#include "FakeDesktop.h"
 #include "Form1.h"
 #include "ServerTexts.h"
 
@@ -25,24 +25,6 @@ using namespace tcptool;
 
 namespace {
 
-class FakeDesktop final : public platform::Desktop {
-public:
-    QStringList messages;
-    void showMessage(QWidget*, const QString&, const QString& text) override { messages << text; }
-    bool askYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    std::optional<QString> inputText(QWidget*, const QString&, const QString&,
-                                     const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFileName(QWidget*, const QString&, const QString&,
-                                        const QString&) override {
-        return std::nullopt;
-    }
-    void reportError(const QString& text) override { messages << text; }
-    void openUrl(const QUrl&) override {}
-    void flushArpCache() override {}
-};
-
 quint16 unusedPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -66,7 +48,7 @@ int openDescriptors() {
 class Form1Test : public QObject {
     Q_OBJECT
 private:
-    FakeDesktop desktop;
+    platform::FakeDesktop desktop;
     std::unique_ptr<Form1> form;
     std::vector<std::unique_ptr<QTcpSocket>> clients;
 
@@ -371,7 +353,8 @@ private slots:
         for (int n = 0; n < clientCount; ++n)
             acceptedClient();
         QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-        QCOMPARE(desktop.messages, QStringList{message});
+        QCOMPARE(desktop.messages.size(), 1);
+        QCOMPARE(desktop.messages.first().text, message);
     }
 
     void sendGoesToTheSelectedClient() {
@@ -418,7 +401,7 @@ private slots:
         control<QLineEdit>("TextPort")->setText(port);
         QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(desktop.messages.size(), 1);
-        QVERIFY(desktop.messages.first().contains(QStringLiteral("1 到 65535")));
+        QVERIFY(desktop.messages.first().text.contains(QStringLiteral("1 到 65535")));
         QVERIFY(control<QPushButton>("Command1")->isEnabled());
     }
 
@@ -429,7 +412,7 @@ private slots:
         control<QLineEdit>("TextPort")->setText(QString::number(occupant.serverPort()));
         QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
         QCOMPARE(desktop.messages.size(), 1);
-        QVERIFY(desktop.messages.first().contains(QString::number(occupant.serverPort())));
+        QVERIFY(desktop.messages.first().text.contains(QString::number(occupant.serverPort())));
         QVERIFY(control<QPushButton>("Command1")->isEnabled());
     }
 
