@@ -51,7 +51,7 @@ class TcpSocket : public QObject {
 public:
     // Incoming data is taken from the system in pieces of at most this many bytes, so one
     // arrival never holds more than that.
-    static constexpr qint64 ArrivalLimit = 256 * 1024;
+    static constexpr qint64 ArrivalLimit = qint64{256} * 1024;
 
     explicit TcpSocket(QObject* parent = nullptr);
     ~TcpSocket() override;

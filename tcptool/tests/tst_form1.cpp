@@ -290,12 +290,12 @@ private slots:
         // The backlog bound is out of the way here: the receiver shares the window's thread
         // and may fall far behind a sender this fast.
         ServerOptions options;
-        options.sendQueueLimit = 256 * 1024 * 1024;
+        options.sendQueueLimit = qint64{256} * 1024 * 1024;
         open(options);
         listen();
         QTcpSocket& sender = acceptedClient();
         QTcpSocket& receiver = acceptedClient();
-        const QByteArray payload = randomBytes(100 * 1000 * 1000);
+        const QByteArray payload = randomBytes(qsizetype{100} * 1000 * 1000);
         sender.write(payload);
         QVERIFY(readUntil(receiver, payload.size()) == payload);
         QCOMPARE(list()->count(), 2);
@@ -418,7 +418,7 @@ private slots:
 
     void clientThatStopsReadingIsDropped() {
         ServerOptions options;
-        options.sendQueueLimit = 1024 * 1024;
+        options.sendQueueLimit = qint64{1024} * 1024;
         open(options);
         listen();
         QTcpSocket& sender = acceptedClient();
@@ -427,8 +427,8 @@ private slots:
         QTcpSocket& reader = acceptedClient();
         // The sender waits for the reader after each piece, so only the stalled client falls
         // behind by more than the bound.
-        const QByteArray payload = randomBytes(64 * 1024 * 1024);
-        const qsizetype piece = 256 * 1024;
+        const QByteArray payload = randomBytes(qsizetype{64} * 1024 * 1024);
+        const qsizetype piece = qsizetype{256} * 1024;
         QByteArray received;
         qsizetype sent = 0;
         while (sent < payload.size() && !logLines().contains(backlogLogLine(1))) {

@@ -30,7 +30,7 @@ struct ServerOptions {
     int idleTickMs = 5000;
     // A client with more than this waiting to be sent to it is dropped, so one client that
     // stops reading neither stalls the others nor makes memory grow.
-    qint64 sendQueueLimit = 16 * 1024 * 1024;
+    qint64 sendQueueLimit = qint64{16} * 1024 * 1024;
     // The display boxes are repainted at most this often under traffic.
     int displayBatchMs = 50;
 };
