@@ -57,7 +57,9 @@ case "$mode" in
     test)
         build_tree "$build"
         run_tests "$build"
-        # A short pass of every fuzz target (clang, libFuzzer).
+        # Static analysis, memcheck of the core tests and a short pass of every fuzz target.
+        bash "$here/scripts/tidy.sh" "$build"
+        bash "$here/scripts/memcheck.sh" "$build"
         bash "$here/tests/fuzz/run.sh" short "$build-fuzz"
         # The same suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
         build_tree "$build-sanitize" -DQRV_SANITIZE=ON
