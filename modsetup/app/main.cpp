@@ -6,6 +6,7 @@
 #include "GuardedApplication.h"
 #include "ModsetupDemo.h"
 #include "ProgramFiles.h"
+#include "SearchOnce.h"
 #include "SerialPort.h"
 #include "UdpSocket.h"
 
@@ -24,7 +25,10 @@ int main(int argc, char* argv[]) {
     parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against simulated modules."));
-    parser.addOption(demo);
+    const QCommandLineOption searchOnce(
+        QStringLiteral("search-once"),
+        QStringLiteral("Search the LAN once, print the list and the log and quit."));
+    parser.addOptions({demo, searchOnce});
     platform::answerWithoutDisplay(parser, argc, argv);
 
     platform::GuardedApplication app(argc, argv);
@@ -64,5 +68,8 @@ int main(int argc, char* argv[]) {
         .comDevice = simulation ? simulation->comDevicePattern() : QString(),
     });
     window.show();
+
+    if (parser.isSet(searchOnce))
+        modsetup::StartSearchOnce(window);
     return app.exec();
 }
