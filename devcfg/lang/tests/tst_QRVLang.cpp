@@ -1,6 +1,7 @@
 // The language list: lang.txt lines and the entries they give, lookups, the first-run file.
 #include "CodePage.h"
 #include "QRVLang.h"
+#include "TestFiles.h"
 #include "untLang.h"
 
 #include <QFile>
@@ -10,6 +11,8 @@
 using devcfg::TQRVLangList;
 
 namespace {
+
+using testfiles::readAll;
 
 QByteArray Cp936(const QString& text) {
     return platform::toCp936(text);
@@ -23,11 +26,6 @@ TQRVLangList SmallBuiltInList() {
     list.AddText("lang_Hint_ACK", " 正确执行。", " ACK.");
     list.AddText("lang_Hint_ACK", "duplicate", "duplicate");
     return list;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -214,8 +212,8 @@ void TestQRVLang::writesFirstRunFileByteForByte() {
     QTemporaryDir dir;
     const QString path = dir.filePath("lang.txt");
     QCOMPARE(list.LoadFromFile(path), std::nullopt);
-    const QByteArray written = ReadAll(path);
-    const QByteArray expected = ReadAll(QFINDTESTDATA("first_run_lang.txt"));
+    const QByteArray written = readAll(path);
+    const QByteArray expected = readAll(QFINDTESTDATA("first_run_lang.txt"));
     QVERIFY(!expected.isEmpty());
     QCOMPARE(written, expected);
     const QList<QByteArray> lines = platform::splitTextLines(written);
@@ -236,7 +234,7 @@ void TestQRVLang::keepsExistingFile() {
     TQRVLangList list;
     devcfg::LoadBuiltInTexts(list);
     QCOMPARE(list.LoadFromFile(path), std::nullopt);
-    QCOMPARE(ReadAll(path), QByteArray("k|a|b"));
+    QCOMPARE(readAll(path), QByteArray("k|a|b"));
     QCOMPARE(list.FileKeys, QStringList{"k"});
 }
 

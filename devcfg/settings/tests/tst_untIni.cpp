@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "untIni.h"
 
 #include "CapturedStderr.h"
@@ -16,16 +17,8 @@ using devcfg::ToolSettings;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testfiles::readAll;
+using testfiles::writeAll;
 
 // What a control shows: an edit's text, a list's selected item ("" for none).
 QString shown(QWidget* form, const QString& name) {

@@ -1,5 +1,6 @@
 // program.ini against the real main window: every control untIni reaches is there, the
 // file's values reach the panels with the enabling rules applied, and closing writes it.
+#include "TestFiles.h"
 #include "frmMain.h"
 
 #include "CapturedStderr.h"
@@ -11,20 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using testfiles::readAll;
+using testfiles::writeAll;
 
 class TestUntIniMainForm : public QObject {
     Q_OBJECT

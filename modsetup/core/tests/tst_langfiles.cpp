@@ -2,6 +2,7 @@
 #include "CodePage.h"
 #include "Hex_Bin.h"
 #include "Module_Lang.h"
+#include "TestFiles.h"
 #include "vbini.h"
 
 #include <QFile>
@@ -11,20 +12,8 @@
 
 using namespace modsetup;
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-} // namespace
+using testfiles::readAll;
+using testfiles::writeAll;
 
 class TestLangFiles : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "ReadOnlyFolder.h"
+#include "TestFiles.h"
 
 #include "CodePage.h"
 
@@ -9,20 +10,8 @@
 
 using platform::IniFile;
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+using testfiles::readAll;
+using testfiles::writeAll;
 
 class TestIniFile : public QObject {
     Q_OBJECT
