@@ -274,7 +274,9 @@ private slots:
         QCOMPARE(b->password(), QStringLiteral("111111"));
         const QByteArray expectedA =
             ResetSetDatagram(answerA, QStringLiteral("583926"), QStringLiteral("111111"));
-        QCOMPARE(a.received.count(expectedA), 1);
+        QTRY_COMPARE(a.received.count(expectedA), 1); // delivered through the event loop
+        QTest::qWait(50);
+        QCOMPARE(a.received.count(expectedA), 1); // and never a second time
         QCOMPARE(expectedA.mid(6, 6), QByteArray("583926"));
         QCOMPARE(expectedA.mid(32, 6), QByteArray("111111"));
 
