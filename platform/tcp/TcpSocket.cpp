@@ -7,8 +7,11 @@
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #else
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
+
+#include <algorithm>
 
 namespace platform {
 
@@ -96,8 +99,21 @@ QByteArray TcpSocket::readAll() {
 bool TcpSocket::send(const QByteArray& data) {
     if (socket_->state() != QAbstractSocket::ConnectedState)
         return false;
-    socket_->write(data);
-    socket_->flush();
+    qint64 sent = 0;
+#ifndef Q_OS_WIN
+    // With nothing queued the bytes go straight to the system: a relay to fifteen clients
+    // would otherwise copy every arrival into fifteen buffers first.
+    if (socket_->bytesToWrite() == 0) {
+        const ssize_t written =
+            ::send(static_cast<int>(socket_->socketDescriptor()), data.constData(),
+                   static_cast<size_t>(data.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        sent = std::max<qint64>(written, 0);
+    }
+#endif
+    if (sent < data.size()) {
+        socket_->write(data.constData() + sent, data.size() - sent);
+        socket_->flush();
+    }
     return true;
 }
 
