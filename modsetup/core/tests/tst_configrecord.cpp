@@ -26,6 +26,20 @@ QByteArray answerFrame(const QByteArray& record) {
 const QByteArray DefaultRecord =
     hex("C900A8C02A2007 00A8C08C4EC900A8C0 0100C201 03 0000 04 00FFFFFF");
 
+// The parameter area's text box that a data row names; nullptr for the lists.
+QString* textField(ParameterArea& area, const QString& field) {
+    const std::pair<const char*, QString ParameterArea::*> boxes[] = {
+        {"moduleIp", &ParameterArea::moduleIp},     {"subnetMask", &ParameterArea::subnetMask},
+        {"gateway", &ParameterArea::gateway},       {"baudRate", &ParameterArea::baudRate},
+        {"ownPort", &ParameterArea::ownPort},       {"targetIp", &ParameterArea::targetIp},
+        {"targetPort", &ParameterArea::targetPort}, {"deviceId", &ParameterArea::deviceId}};
+    for (const auto& [name, box] : boxes) {
+        if (field == QLatin1String(name))
+            return &(area.*box);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestConfigRecord : public QObject {
@@ -72,20 +86,7 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QByteArray, bytes);
         ParameterArea area;
-        if (field == "targetPort")
-            area.targetPort = text;
-        else if (field == "ownPort")
-            area.ownPort = text;
-        else if (field == "baudRate")
-            area.baudRate = text;
-        else if (field == "deviceId")
-            area.deviceId = text;
-        else if (field == "moduleIp")
-            area.moduleIp = text;
-        else if (field == "gateway")
-            area.gateway = text;
-        else
-            area.targetIp = text;
+        *textField(area, field) = text;
         const auto frame = makecfgbuf(area);
         QVERIFY(frame);
         QCOMPARE(toByteArray(*frame).mid(offset, bytes.size()), bytes);
@@ -127,18 +128,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         ParameterArea area;
-        if (field == "moduleIp")
-            area.moduleIp = text;
-        else if (field == "subnetMask")
-            area.subnetMask = text;
-        else if (field == "targetPort")
-            area.targetPort = text;
-        else if (field == "ownPort")
-            area.ownPort = text;
-        else if (field == "baudRate")
-            area.baudRate = text;
-        else if (field == "deviceId")
-            area.deviceId = text;
+        if (QString* box = textField(area, field))
+            *box = text;
         else if (field == "workMode")
             area.workMode = -1;
         else
