@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -66,6 +67,33 @@ bool accepts(uint16_t port) {
     return connected;
 }
 
+// Processor time (user and system) of the process or thread whose stat file this is.
+double statCpuSeconds(const std::string& statPath) {
+    std::ifstream stat(statPath);
+    const std::string line((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int skipped = 0; skipped < 11; ++skipped) // state ... cmajflt
+        fields >> field;
+    double userTicks = 0, systemTicks = 0;
+    fields >> userTicks >> systemTicks;
+    return (userTicks + systemTicks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The threads the TCP layer sends on, besides the window's own.
+double sendWorkersCpuSeconds() {
+    double seconds = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == "tcp-send")
+            seconds += statCpuSeconds(task.path() / "stat");
+    }
+    return seconds;
+}
+
 // ncat --broker on a loopback port; stopped when this goes out of scope.
 class Broker {
 public:
@@ -93,19 +121,7 @@ public:
         ::waitpid(pid_, nullptr, 0);
     }
     bool ready() const { return ready_; }
-    // Processor time used so far (user and system).
-    double cpuSeconds() const {
-        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-        const std::string line((std::istreambuf_iterator<char>(stat)),
-                               std::istreambuf_iterator<char>());
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        std::string field;
-        for (int skipped = 0; skipped < 11; ++skipped) // state ... cmajflt
-            fields >> field;
-        double userTicks = 0, systemTicks = 0;
-        fields >> userTicks >> systemTicks;
-        return (userTicks + systemTicks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-    }
+    double cpuSeconds() const { return statCpuSeconds("/proc/" + std::to_string(pid_) + "/stat"); }
 
 private:
     pid_t pid_ = -1;
@@ -171,6 +187,8 @@ int main(int argc, char* argv[]) {
             options.bytesToSend = std::stoull(argv[i + 1]) << 20;
         else if (std::strcmp(argv[i], "--trips") == 0)
             options.roundTrips = std::stoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--window-mib") == 0)
+            options.window = std::stoull(argv[i + 1]) << 20;
         else if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::stoi(argv[i + 1]));
     }
@@ -199,14 +217,14 @@ int main(int argc, char* argv[]) {
     bool brokerRan = true;
     clockid_t windowThreadClock;
     pthread_getcpuclockid(pthread_self(), &windowThreadClock);
-    double windowCpuSeconds = 0, brokerCpuSeconds = 0;
+    double toolCpuSeconds = 0, brokerCpuSeconds = 0;
     std::thread load([&] {
         for (int round = 0; round < rounds; ++round) {
             options.port = toolPort;
             measuringPauses = true;
-            const double cpuBefore = cpuSeconds(windowThreadClock);
+            const double cpuBefore = cpuSeconds(windowThreadClock) + sendWorkersCpuSeconds();
             tool.push_back(bench::runRelayLoad(options));
-            windowCpuSeconds += cpuSeconds(windowThreadClock) - cpuBefore;
+            toolCpuSeconds += cpuSeconds(windowThreadClock) + sendWorkersCpuSeconds() - cpuBefore;
             measuringPauses = false;
             print("tcptool", tool.back(), options.receivers);
             const uint16_t brokerPort = unusedPort();
@@ -235,8 +253,8 @@ int main(int argc, char* argv[]) {
                 static_cast<long long>(longestPauseMs));
     const double deliveredGiB =
         static_cast<double>(options.bytesToSend) * options.receivers * rounds / (1ull << 30);
-    std::printf("%-14s window thread busy %.0f ms per GiB delivered\n", "",
-                1000 * windowCpuSeconds / deliveredGiB);
+    std::printf("%-14s window and send threads busy %.0f ms per GiB delivered\n", "",
+                1000 * toolCpuSeconds / deliveredGiB);
     if (!brokerRan) {
         std::printf("ncat --broker  not run: ncat is missing or did not listen\n");
         return intact(toolMedian, options.receivers) ? 0 : 1;
@@ -254,6 +272,6 @@ int main(int argc, char* argv[]) {
                     toolMedian.aggregateBytesPerSecond / brokerMedian.aggregateBytesPerSecond,
                     toolMedian.medianRoundTripMicroseconds /
                         brokerMedian.medianRoundTripMicroseconds,
-                    brokerCpuSeconds / windowCpuSeconds);
+                    brokerCpuSeconds / toolCpuSeconds);
     return allIntact ? 0 : 1;
 }

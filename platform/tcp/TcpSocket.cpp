@@ -1,5 +1,7 @@
 #include "TcpSocket.h"
 
+#include "TcpOutbox.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -7,11 +9,8 @@
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #else
-#include <sys/socket.h>
 #include <unistd.h>
 #endif
-
-#include <algorithm>
 
 namespace platform {
 
@@ -54,7 +53,8 @@ void TcpListener::refuse(qintptr requestId) {
 #endif
 }
 
-TcpSocket::TcpSocket(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+TcpSocket::TcpSocket(QObject* parent)
+    : QObject(parent), socket_(new QTcpSocket(this)), outbox_(std::make_unique<detail::Outbox>()) {
     socket_->setReadBufferSize(ArrivalLimit);
     connect(socket_, &QTcpSocket::readyRead, this,
             [this] { emit dataArrival(socket_->bytesAvailable()); });
@@ -76,6 +76,7 @@ bool TcpSocket::accept(qintptr requestId) {
     // Pieces are passed on as they arrive; with Nagle on, each piece's short tail would wait
     // for the peer's delayed acknowledgement and stall a stream for tens of milliseconds.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    outbox_->open(static_cast<int>(requestId));
     remoteHostIP_ = QHostAddress(socket_->peerAddress().toIPv4Address()).toString();
     remotePort_ = socket_->peerPort();
     return true;
@@ -97,34 +98,16 @@ QByteArray TcpSocket::readAll() {
 }
 
 bool TcpSocket::send(const QByteArray& data) {
-    if (socket_->state() != QAbstractSocket::ConnectedState)
-        return false;
-    qint64 sent = 0;
-#ifndef Q_OS_WIN
-    // With nothing queued the bytes go straight to the system: a relay to fifteen clients
-    // would otherwise copy every arrival into fifteen buffers first.
-    if (socket_->bytesToWrite() == 0) {
-        const ssize_t written =
-            ::send(static_cast<int>(socket_->socketDescriptor()), data.constData(),
-                   static_cast<size_t>(data.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
-        sent = std::max<qint64>(written, 0);
-    }
-#endif
-    if (sent < data.size()) {
-        socket_->write(data.constData() + sent, data.size() - sent);
-        socket_->flush();
-    }
-    return true;
+    return socket_->state() == QAbstractSocket::ConnectedState && outbox_->queue(data);
 }
 
 qint64 TcpSocket::bytesQueued() const {
-    return socket_->bytesToWrite();
+    return outbox_->bytesQueued();
 }
 
 void TcpSocket::close() {
     closing_ = true;
-    if (socket_->state() == QAbstractSocket::ConnectedState)
-        socket_->flush();
+    outbox_->close();
     socket_->abort();
     peerClosedReported_ = false;
 }
@@ -133,6 +116,7 @@ void TcpSocket::onStateChanged() {
     if (closing_ || peerClosedReported_ || socket_->state() == QAbstractSocket::ConnectedState)
         return;
     peerClosedReported_ = true;
+    outbox_->close();
     // The last bytes before the end are read before the end is reported.
     if (socket_->bytesAvailable() > 0)
         emit dataArrival(socket_->bytesAvailable());

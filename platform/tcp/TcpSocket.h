@@ -1,7 +1,8 @@
 // The TCP seam of the suite: a listener that reports each connection request with an id
 // (the new connection's descriptor) and lets the program accept it into a socket of its
 // choice or refuse it, and a connected socket with data-arrival and peer-close events.
-// Both are IPv4 only and run on the thread that owns them, without threads of their own.
+// Both are IPv4 only and report on the thread that owns them; what a socket sends is handed
+// to the system by a few shared worker threads.
 #pragma once
 
 #include <QByteArray>
@@ -14,6 +15,10 @@ class QTcpServer;
 class QTcpSocket;
 
 namespace platform {
+
+namespace detail {
+class Outbox;
+}
 
 // The socket states a program can see; the numbers are the classic socket-control ones.
 enum class TcpState {
@@ -68,8 +73,8 @@ public:
     // Everything received and not yet read.
     QByteArray readAll();
 
-    // Queues the bytes and hands as much to the system as it takes at once; the rest goes
-    // out as the peer reads. False when the socket is not connected.
+    // Queues the bytes (shared, not copied); they go out in order as the peer reads.
+    // False when the socket is not connected.
     bool send(const QByteArray& data);
     // Bytes sent but not yet taken by the system.
     qint64 bytesQueued() const;
@@ -87,6 +92,7 @@ private:
     void onStateChanged();
 
     QTcpSocket* socket_;
+    std::unique_ptr<detail::Outbox> outbox_;
     QString remoteHostIP_;
     quint16 remotePort_ = 0;
     bool closing_ = false;

@@ -1,0 +1,61 @@
+// What a connection still has to send. Worker threads hand it to the system, so a relay
+// to many clients spreads the system's per-byte work (copying, waking the readers) over
+// several cores instead of the window's one.
+#pragma once
+
+#include <QByteArray>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace platform::detail {
+
+class SendWorker;
+
+class Outbox {
+public:
+    enum class Step {
+        Idle,   // nothing to send, or closed
+        Sent,   // the system took some bytes
+        NoRoom, // the system's buffer is full; wait until descriptor() is writable
+    };
+
+    Outbox();
+    ~Outbox();
+    Outbox(const Outbox&) = delete;
+    Outbox& operator=(const Outbox&) = delete;
+
+    // Starts sending on a connection. The outbox keeps its own duplicate of the descriptor,
+    // so the number cannot be reused for another connection while a worker still uses it.
+    void open(int descriptor);
+    // Queues the bytes (shared, not copied). False when not open.
+    bool queue(const QByteArray& data);
+    // Bytes queued and not yet taken by the system.
+    qint64 bytesQueued() const { return queuedBytes_.load(std::memory_order_relaxed); }
+    // Hands to the system what it takes at once, drops the rest and lets the duplicate go,
+    // after waiting for a send a worker has under way.
+    void close();
+
+    // For the worker: one send of the oldest queued bytes, without blocking.
+    Step sendSome();
+    int descriptor() const { return descriptor_.load(std::memory_order_relaxed); }
+
+private:
+    // Called with mutex_ held.
+    void dropQueue();
+    void account(qint64 sent);
+
+    SendWorker& worker_;
+    mutable std::mutex mutex_;
+    std::condition_variable workerDone_;
+    std::deque<QByteArray> queue_;
+    qint64 frontOffset_ = 0;
+    bool open_ = false;
+    bool workerSending_ = false;
+    std::atomic<int> descriptor_{-1};
+    std::atomic<qint64> queuedBytes_{0};
+};
+
+} // namespace platform::detail

@@ -1,0 +1,148 @@
+// The socket's send side: bytes leave in order whatever mix of sizes is queued, and a close
+// with a stuck queue neither hangs nor lets old bytes reach the next connection.
+#include "TcpSocket.h"
+
+#include <QTest>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// A blocking loopback client; receiveBufferBytes, when set, is fixed before connecting so
+// that a client that does not read fills up quickly.
+int connectClient(quint16 port, int receiveBufferBytes = 0) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBufferBytes > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Everything until the end of the connection or `limit` bytes; gives up after 10 s quiet.
+QByteArray receive(int fd, qsizetype limit, bool pauses) {
+    QByteArray received;
+    char buffer[65536];
+    for (int reads = 1; received.size() < limit; ++reads) {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 10000) <= 0)
+            break;
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        received.append(buffer, got);
+        if (pauses && reads % 8 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return received;
+}
+
+QByteArray numbered(qsizetype size, int seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 31 + seed * 7) & 0xff);
+    return bytes;
+}
+
+} // namespace
+
+class TcpSocketTest : public QObject {
+    Q_OBJECT
+private:
+    platform::TcpListener listener;
+    std::unique_ptr<platform::TcpSocket> server;
+
+    // Connects a client and waits until the server socket holds it.
+    int connectAccepted(int receiveBufferBytes = 0) {
+        const int fd = connectClient(listener.localPort(), receiveBufferBytes);
+        if (fd >= 0 &&
+            !QTest::qWaitFor([&] { return server->state() == platform::TcpState::Connected; },
+                             5000)) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(listener.listen(0));
+        connect(&listener, &platform::TcpListener::connectionRequest, this,
+                [this](qintptr id) { server->accept(id); });
+    }
+
+    void init() { server = std::make_unique<platform::TcpSocket>(); }
+    void cleanup() { server.reset(); }
+
+    // Short messages may go straight out while long ones wait for a worker; the reader
+    // pauses so that both ways meet a full buffer, and now and then the queue runs dry.
+    void bytesLeaveInOrderWhateverTheMix() {
+        const int fd = connectAccepted(16384);
+        QVERIFY(fd >= 0);
+        const qsizetype sizes[] = {1, 17, 4096, 4097, 65536, 3, 300000, 5, 6 << 20, 2};
+        constexpr int Rounds = 4;
+        QByteArray expected;
+        for (int round = 0; round < Rounds; ++round) {
+            for (const qsizetype size : sizes)
+                expected += numbered(size, static_cast<int>(expected.size()));
+        }
+        QByteArray received;
+        std::thread reader([&] { received = receive(fd, expected.size(), true); });
+        qsizetype offset = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            for (const qsizetype size : sizes) {
+                QVERIFY(server->send(expected.mid(offset, size)));
+                offset += size;
+                // What comes next meets a piece a worker has only partly sent.
+                const qint64 queued = server->bytesQueued();
+                if (size >= 65536 && queued > 0)
+                    QTRY_VERIFY_WITH_TIMEOUT(server->bytesQueued() < queued, 20000);
+            }
+            if (round % 2 == 1)
+                QTRY_COMPARE_WITH_TIMEOUT(server->bytesQueued(), 0, 20000);
+        }
+        reader.join();
+        ::close(fd);
+        QCOMPARE(received.size(), expected.size());
+        QVERIFY(received == expected);
+    }
+
+    void closeWithAStuckQueueDropsItAndTheNextPeerGetsOnlyItsOwn() {
+        const int stuck = connectAccepted(4096);
+        QVERIFY(stuck >= 0);
+        const QByteArray old(qsizetype{1} << 20, 'o');
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(server->send(old));
+        QTRY_VERIFY(server->bytesQueued() > 0); // the client reads nothing
+        server->close();
+        QCOMPARE(server->bytesQueued(), qint64{0});
+        QVERIFY(!server->send(old));
+        const QByteArray taken = receive(stuck, 8 * old.size(), false); // ends with the close
+        QVERIFY(taken.size() < 8 * old.size());
+        ::close(stuck);
+
+        const int next = connectAccepted();
+        QVERIFY(next >= 0);
+        const QByteArray fresh("fresh");
+        QVERIFY(server->send(fresh));
+        server->close();
+        QCOMPARE(receive(next, 1 << 20, false), fresh);
+        ::close(next);
+    }
+};
+
+QTEST_GUILESS_MAIN(TcpSocketTest)
+#include "tst_tcpsocket.moc"
