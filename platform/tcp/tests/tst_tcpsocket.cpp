@@ -50,7 +50,7 @@ QByteArray receive(int fd, qsizetype limit, bool pauses) {
     return received;
 }
 
-QByteArray numbered(qsizetype size, int seed) {
+QByteArray numbered(qsizetype size, qsizetype seed) {
     QByteArray bytes(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 31 + seed * 7) & 0xff);
@@ -97,7 +97,7 @@ private slots:
         QByteArray expected;
         for (int round = 0; round < Rounds; ++round) {
             for (const qsizetype size : sizes)
-                expected += numbered(size, static_cast<int>(expected.size()));
+                expected += numbered(size, expected.size());
         }
         QByteArray received;
         std::thread reader([&] { received = receive(fd, expected.size(), true); });
