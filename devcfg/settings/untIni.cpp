@@ -175,6 +175,9 @@ void loadSystem(ToolSettings& settings, const platform::IniSnapshot& ini) {
 // Gathers the keys in the order they are written, for one replace of the file.
 class KeyWriter {
 public:
+    explicit KeyWriter(const std::optional<platform::IniSnapshot>& asLoaded)
+        : m_asLoaded(asLoaded) {}
+
     void text(const QString& section, const QString& key, const QString& value) {
         m_batch.writeString(section, key, value);
     }
@@ -182,10 +185,14 @@ public:
         text(section, key, QString::number(value));
     }
     // A secret that cannot be sealed is not written at all, never in the clear; the file
-    // keeps its former value and the other keys are still written.
+    // keeps its former value and the other keys are still written. One that still opens to
+    // the same text keeps the seal it was read with.
     void secret(const QString& section, const QString& key, const QString& clear) {
         platform::SecretBox box;
-        if (const auto sealed = box.seal(clear))
+        if (const QString stored = storedSeal(section, key);
+            !stored.isEmpty() && box.open(stored) == clear)
+            text(section, key, stored);
+        else if (const auto sealed = box.seal(clear))
             text(section, key, *sealed);
         else
             std::fprintf(stderr, "%s: not saved, cannot be protected (%s)\n",
@@ -210,6 +217,12 @@ public:
     const platform::IniBatch& batch() const { return m_batch; }
 
 private:
+    QString storedSeal(const QString& section, const QString& key) const {
+        const QString stored = m_asLoaded ? m_asLoaded->readString(section, key, {}) : QString();
+        return platform::SecretBox::isSealed(stored) ? stored : QString();
+    }
+
+    const std::optional<platform::IniSnapshot>& m_asLoaded;
     platform::IniBatch m_batch;
 };
 
@@ -218,7 +231,7 @@ private:
 void LoadSettings(ToolSettings& settings, const QString& programDir, QWidget* frm_Main,
                   const EnablingRules& rules) {
     settings.IniFile.emplace(QDir(programDir).filePath(QStringLiteral("program.ini")));
-    const platform::IniSnapshot ini = settings.IniFile->snapshot();
+    const platform::IniSnapshot& ini = settings.AsLoaded.emplace(settings.IniFile->snapshot());
     loadSystem(settings, ini);
     for (const FieldKey& field : baseKeys()) {
         loadField(ini, BaseSection, field, frm_Main);
@@ -252,7 +265,7 @@ bool SaveSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrad
             *error = QStringLiteral("program.ini: settings were never loaded");
         return false;
     }
-    KeyWriter write;
+    KeyWriter write(settings.AsLoaded);
     write.number(SystemSection, "Language", settings.IsChinese ? 1 : 0);
     write.number(SystemSection, "SearchPort", settings.SearchPort);
     write.text(SystemSection, "UserName", settings.UserName);
@@ -280,6 +293,7 @@ void SaveAndCloseSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* fr
     if (!SaveSettings(settings, frm_Main, frm_Upgrade, &error))
         std::fprintf(stderr, "devcfg: settings not saved: %s\n", qPrintable(error));
     settings.IniFile.reset();
+    settings.AsLoaded.reset();
 }
 
 } // namespace devcfg

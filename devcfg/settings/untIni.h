@@ -25,6 +25,9 @@ namespace devcfg {
 struct ToolSettings {
     // The settings file, from LoadSettings to SaveAndCloseSettings.
     std::optional<platform::IniFile> IniFile;
+    // The file as LoadSettings read it: a secret left unchanged keeps its seal when saved,
+    // so settings left as they were give the same file, which is then not rewritten.
+    std::optional<platform::IniSnapshot> AsLoaded;
     // Set it to the locale's answer before LoadSettings, which replaces it with the file's
     // choice; the caller then hands it to the language unit (SetIsChinese).
     bool IsChinese = false;

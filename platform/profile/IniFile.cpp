@@ -291,6 +291,11 @@ bool IniFile::apply(const IniBatch& batch) {
     batch.applyTo(text);
     QByteArray bytes = old.startsWith(Utf8Bom) ? Utf8Bom : QByteArray();
     bytes += text.text().toUtf8();
+    // The file already says all this: replacing it would only cost a disk sync.
+    if (existing.exists() && bytes == old) {
+        m_error.clear();
+        return true;
+    }
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -118,7 +118,8 @@ public:
     // The file read once (its first mebibyte; a missing or unreadable file reads empty).
     IniSnapshot snapshot() const;
     // Every write of batch made to the file with one read and one replace, giving the
-    // same bytes as the same writes made one by one. An empty batch leaves the file alone.
+    // same bytes as the same writes made one by one. An empty batch, or one that changes
+    // no byte of the file, leaves the file alone.
     // Fails as the write functions do, and then nothing of the batch is written.
     bool apply(const IniBatch& batch);
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using devcfg::ToolSettings;
 
 namespace {
@@ -77,6 +79,7 @@ private slots:
     void fileIsReadOnceAndWrittenOnce_data();
     void fileIsReadOnceAndWrittenOnce();
     void secretsThatCannotBeSealedAreLeftOut();
+    void closeWithNothingChangedLeavesTheFile();
 
 private:
     QString iniPath() const { return m_dir->filePath("program.ini"); }
@@ -521,6 +524,39 @@ void TestUntIni::secretsThatCannotBeSealedAreLeftOut() {
     QVERIFY(!file.contains("fghij"));
     QVERIFY(!file.contains("ImageKey"));
     QVERIFY(file.contains("[Port2]\r\nBaudRate2=11\r\n"));
+}
+
+void TestUntIni::closeWithNothingChangedLeavesTheFile() {
+    const auto loadAndClose = [&](const std::function<void(QWidget*, ToolSettings&)>& edit) {
+        auto form = fixture::mainForm();
+        auto upgrade = fixture::upgradeForm();
+        ToolSettings settings;
+        load(form.get(), settings);
+        devcfg::LoadUpgradeFields(settings, upgrade.get());
+        edit(form.get(), settings);
+        devcfg::SaveAndCloseSettings(settings, form.get(), upgrade.get());
+    };
+    const auto unchanged = [](QWidget*, ToolSettings&) {};
+    loadAndClose(unchanged);
+    const QByteArray first = readAll(iniPath());
+    FileAccessCounter counter(m_dir->path(), "program.ini");
+    if (!counter.ok())
+        QSKIP("cannot watch the folder here");
+
+    loadAndClose(unchanged);
+    QCOMPARE(counter.take().replacements, 0);
+    QCOMPARE(readAll(iniPath()), first);
+
+    loadAndClose([](QWidget* form, ToolSettings& settings) {
+        settings.Password = QStringLiteral("abcde");
+        field(form, "edt_password")->setText(QStringLiteral("fghij"));
+    });
+    QCOMPARE(counter.take().replacements, 1);
+    auto again = fixture::mainForm();
+    ToolSettings reloaded;
+    load(again.get(), reloaded);
+    QCOMPARE(reloaded.Password, QString("abcde"));
+    QCOMPARE(shown(again.get(), "edt_password"), QString("fghij"));
 }
 
 QTEST_MAIN(TestUntIni)

@@ -1,3 +1,4 @@
+#include "FileAccessCounter.h"
 #include "IniFile.h"
 #include "ReadOnlyFolder.h"
 #include "TestFiles.h"
@@ -35,6 +36,7 @@ private slots:
     void failedWriteKeepsFileAndSaysWhy();
     void batchGivesTheBytesOfSingleWrites_data();
     void batchGivesTheBytesOfSingleWrites();
+    void batchThatChangesNothingLeavesTheFile();
 };
 
 void TestIniFile::findsValues_data() {
@@ -371,6 +373,30 @@ void TestIniFile::batchGivesTheBytesOfSingleWrites() {
     }
     QVERIFY(batched.apply(batch));
     QCOMPARE(readAll(batched.path()), readAll(oneByOne.path()));
+}
+
+void TestIniFile::batchThatChangesNothingLeavesTheFile() {
+    QTemporaryDir dir;
+    IniFile file(dir.filePath("same.ini"));
+    const QByteArray before = "; note\r\n[System]\r\nLanguage=1\r\nSearchPort=1902\r\n";
+    writeAll(file.path(), before);
+    FileAccessCounter counter(dir.path(), "same.ini");
+    if (!counter.ok())
+        QSKIP("cannot watch the folder here");
+    platform::IniBatch same;
+    same.writeString("System", "SearchPort", "1902");
+    same.writeString("system", "Language", "1");
+    QVERIFY(file.apply(same));
+    const FileAccessCounter::Counts untouched = counter.take();
+    QCOMPARE(untouched.replacements, 0);
+    QCOMPARE(untouched.writesInPlace, 0);
+    QCOMPARE(readAll(file.path()), before);
+
+    platform::IniBatch changed;
+    changed.writeString("System", "SearchPort", "1903");
+    QVERIFY(file.apply(changed));
+    QCOMPARE(counter.take().replacements, 1);
+    QVERIFY(readAll(file.path()).contains("SearchPort=1903"));
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
