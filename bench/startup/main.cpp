@@ -48,7 +48,10 @@ protected:
 };
 
 // Labels, edits, lists and buttons in a grid until the application holds `widgets`
-// widgets in all, their inner widgets included.
+// widgets in all, their inner widgets included. devcfg's menu always names the other
+// language in its own script, so whatever language it starts in, its first frame draws
+// Han characters and Qt loads a fallback font for them; the first label does the same
+// here, so that cost is counted on both sides.
 int runBareWindow(int widgets) {
     QMainWindow window;
     auto* central = new QWidget;
@@ -58,7 +61,8 @@ int runBareWindow(int widgets) {
         QWidget* widget = nullptr;
         switch (i % 4) {
         case 0:
-            widget = new QLabel(QStringLiteral("Label %1").arg(i));
+            widget =
+                new QLabel(i == 0 ? QString::fromUtf8("中文") : QStringLiteral("Label %1").arg(i));
             break;
         case 1:
             widget = new QLineEdit(QStringLiteral("%1").arg(i));
