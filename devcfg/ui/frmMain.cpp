@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -292,6 +293,12 @@ QTabWidget* Tfrm_Main::CreatePortPages() {
     for (int port = 0; port < PortCount; ++port)
         tabs->addTab(CreatePortPage(port), QString());
     tabs->setCurrentIndex(0);
+    // The tab widget places its page stack only when it is shown. Until then the stack
+    // counts as never sized, and the first show would size it to fit all pages first:
+    // the layout of every port page, though only the current one is drawn. Marked as
+    // sized, a page is laid out when it is first chosen.
+    if (auto* stack = tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        stack->setAttribute(Qt::WA_Resized);
     return tabs;
 }
 

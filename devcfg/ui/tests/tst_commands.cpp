@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace devcfg;
 
@@ -402,6 +403,33 @@ private slots:
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
         QVERIFY(!bench.find<QCheckBox>("chk_RFC22171")->text().isEmpty());
+    }
+
+    // The pages not shown at start are laid out when first chosen, as the first one was.
+    void aChosenPortPageIsLaidOutAsTheFirst_data() {
+        QTest::addColumn<int>("port");
+        QTest::newRow("port 1") << 1;
+        QTest::newRow("port 2") << 2;
+    }
+    void aChosenPortPageIsLaidOutAsTheFirst() {
+        QFETCH(int, port);
+        MainWindowBench bench;
+        QWidget* page = bench.find(QStringLiteral("ts%1").arg(port + 1));
+        bench.find<QTabWidget>("pgc1")->setCurrentWidget(page);
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(page->geometry(), bench.find("ts1")->geometry());
+        int compared = 0;
+        for (const QWidget* first : bench.find("ts1")->findChildren<QWidget*>()) {
+            QString name = first->objectName();
+            if (!name.endsWith(QLatin1Char('0')))
+                continue;
+            name.chop(1);
+            const QWidget* same = bench.find(name + QString::number(port));
+            QVERIFY2(!same->geometry().isEmpty(), qPrintable(same->objectName()));
+            QCOMPARE(same->geometry(), first->geometry());
+            ++compared;
+        }
+        QVERIFY(compared > 20);
     }
 };
 
