@@ -39,7 +39,8 @@ QList<QByteArray> makeReplies() {
     replies.reserve(ReplyCount);
     for (int i = 0; i < ReplyCount; ++i) {
         sim::ModuleSettings module;
-        module.address = QHostAddress(0x0ACB0000u + static_cast<quint32>(i) + 1); // 10.203.x.y
+        module.address =
+            platform::Ipv4Address(0x0ACB0000u + static_cast<quint32>(i) + 1); // 10.203.x.y
         module.mac = {0x02, 0x51, 0x56, 0x00, static_cast<quint8>(i >> 8), static_cast<quint8>(i)};
         module.name = QStringLiteral("SIM-%1").arg(i + 1);
         replies.append(sim::SimulatedModule(module).searchReply());

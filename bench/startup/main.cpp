@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int Rounds = 9;
+constexpr int Rounds = 21; // the medians of fewer swing by +-0.2 on a shared machine
 constexpr int ChildTimeoutMs = 30000;
 
 // Quits the application after the watched window has painted once.

@@ -445,7 +445,7 @@ bool Tfrm_Main::EnsureBound(QString* error) {
 void Tfrm_Main::SendSearch() {
     QString error;
     if (!EnsureBound(&error) ||
-        !socket->send(BuildSearchRequest(), QHostAddress(QString::fromLatin1(BroadcastIP)),
+        !socket->send(BuildSearchRequest(), platform::Ipv4Address(QString::fromLatin1(BroadcastIP)),
                       quint16(settings.SearchPort), &error))
         throw std::runtime_error(error.toStdString());
 }
@@ -457,13 +457,13 @@ bool Tfrm_Main::SendCommand(quint8 code, const QByteArray& payload) {
         return false;
     tmr_Overtmr->start(OvertimeMs);
     return EnsureBound(nullptr) &&
-           socket->send(request, QHostAddress(QString::fromLatin1(BroadcastIP)),
+           socket->send(request, platform::Ipv4Address(QString::fromLatin1(BroadcastIP)),
                         quint16(settings.SearchPort));
 }
 
 // ---- Replies ----
 
-void Tfrm_Main::ParseReply(const QByteArray& datagram, const QHostAddress& sender) {
+void Tfrm_Main::ParseReply(const QByteArray& datagram, const platform::Ipv4Address& sender) {
     if (network.isOwnAddress(sender))
         return;
     SetStatus(2, SearchPortText());

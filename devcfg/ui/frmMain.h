@@ -53,7 +53,7 @@ public:
     // (Re)binds the socket on the search port and reports the outcome on panel 2.
     void SetupUdpServer();
     // Handles one received datagram as a module reply.
-    void ParseReply(const QByteArray& datagram, const QHostAddress& sender);
+    void ParseReply(const QByteArray& datagram, const platform::Ipv4Address& sender);
 
     void UpdateAddrTypeFields();
     void UpdatePortFields(int port);

@@ -11,12 +11,12 @@ namespace {
 constexpr std::array<quint16, 4> ServerPorts = {WakeUpPort, BootServerPort, TftpPort,
                                                 DataSourcePort};
 
-QHostAddress addressOf(const Ipv4Bytes& bytes) {
-    return QHostAddress(quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 |
-                        bytes[3]);
+platform::Ipv4Address addressOf(const Ipv4Bytes& bytes) {
+    return platform::Ipv4Address(quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 |
+                                 quint32(bytes[2]) << 8 | bytes[3]);
 }
 
-Ipv4Bytes bytesOf(const QHostAddress& address) {
+Ipv4Bytes bytesOf(const platform::Ipv4Address& address) {
     const quint32 value = address.toIPv4Address();
     return {quint8(value >> 24), quint8(value >> 16), quint8(value >> 8), quint8(value)};
 }
@@ -161,12 +161,12 @@ bool UpgradeExchange::openImage() {
 }
 
 void UpgradeExchange::sendWakeUp() {
-    sendFrom(WakeUpSocket, BuildWakeUp(targetMac), QHostAddress(QString(UpgradeBroadcastIP)),
-             WakeUpPort);
+    sendFrom(WakeUpSocket, BuildWakeUp(targetMac),
+             platform::Ipv4Address(QString(UpgradeBroadcastIP)), WakeUpPort);
 }
 
-bool UpgradeExchange::sendFrom(SocketIndex socket, const QByteArray& data, const QHostAddress& to,
-                               quint16 port) {
+bool UpgradeExchange::sendFrom(SocketIndex socket, const QByteArray& data,
+                               const platform::Ipv4Address& to, quint16 port) {
     QString reason;
     if (sockets[socket]->send(data, to, port, &reason))
         return true;
@@ -238,7 +238,7 @@ void UpgradeExchange::onBootRequest(const platform::Datagram& datagram) {
     if (isRunning())
         emit message(UpgradeMessage::Ready, {});
     sendFrom(BootSocket, BuildBootReply(datagram.data, targetAddress, localAddress),
-             QHostAddress(QString(UpgradeBroadcastIP)), BootClientPort);
+             platform::Ipv4Address(QString(UpgradeBroadcastIP)), BootClientPort);
 }
 
 // A read request (again) starts the transfer afresh: block 1 from the start of the image

@@ -8,8 +8,8 @@
 
 #include <UdpSocket.h>
 
+#include "Ipv4Address.h"
 #include <QFile>
-#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 
@@ -89,7 +89,8 @@ private:
     void closeServer();
     bool openImage();
     void sendWakeUp();
-    bool sendFrom(SocketIndex socket, const QByteArray& data, const QHostAddress& to, quint16 port);
+    bool sendFrom(SocketIndex socket, const QByteArray& data, const platform::Ipv4Address& to,
+                  quint16 port);
     void sendKeptBlock();
 
     void onDatagram(const platform::Datagram& datagram);

@@ -18,8 +18,8 @@ constexpr int VersionAt = 6;
 constexpr int ResetRecordPart = 20; // record bytes 0..19: addresses, ports, mode, baud rate
 constexpr int ResetSetSize = 39;
 
-QHostAddress broadcastAddress() {
-    return QHostAddress(QHostAddress::Broadcast);
+platform::Ipv4Address broadcastAddress() {
+    return platform::Ipv4Address(platform::Ipv4Address::Broadcast);
 }
 
 quint8 byteAt(const QByteArray& bytes, int at) {
@@ -65,7 +65,7 @@ QByteArray ResetSetDatagram(const QByteArray& answer, const QString& oldPassword
     return datagram;
 }
 
-QString rowText(const QHostAddress& sender, const QByteArray& answer) {
+QString rowText(const platform::Ipv4Address& sender, const QByteArray& answer) {
     QString row = sender.toString() + RowSeparator + QStringLiteral("00");
     for (int i = 1; i < MacSize; ++i)
         row += hexstr(byteAt(answer, i), 2);

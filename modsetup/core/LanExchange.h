@@ -8,8 +8,8 @@
 #include "Hex_Bin.h"
 #include "Module_Lang.h"
 
+#include "Ipv4Address.h"
 #include <QByteArray>
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -48,7 +48,7 @@ QByteArray ResetSetDatagram(const QByteArray& answer, const QString& oldPassword
                             const QString& newPassword);
 
 // "192.168.0.7 : 00D01A2B3C4D": answer byte 0 always shows as 00.
-QString rowText(const QHostAddress& sender, const QByteArray& answer);
+QString rowText(const platform::Ipv4Address& sender, const QByteArray& answer);
 // "00-D0-1A-2B-3C-4D".
 QString macLine(const QByteArray& answer);
 // "Ver4.13" for version byte 0x4D; nullopt when the answer has no byte 6 or it is below 2.

@@ -4,7 +4,6 @@
 #include "UdpSocket.h"
 
 #include <QElapsedTimer>
-#include <QNetworkInterface>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -15,6 +14,8 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,23 +31,40 @@ constexpr qint64 InterfaceCacheMs = 1000;
 constexpr int DatagramsPerWakeUp = 2048;
 constexpr std::size_t MaxDatagramBytes = 65536;
 
-const QHostAddress LimitedBroadcast(QHostAddress::Broadcast);
+const Ipv4Address LimitedBroadcast(Ipv4Address::Broadcast);
+
+quint32 hostOrder(const sockaddr* address) {
+    return address ? ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) : 0;
+}
+
+// An address added without a broadcast address reports its own address in that place;
+// the subnet's broadcast address is then the one a module on that subnet listens to.
+Ipv4Address broadcastOf(Ipv4Address address, Ipv4Address netmask, const sockaddr* reported) {
+    const Ipv4Address given(hostOrder(reported));
+    if (reported && given != address)
+        return given;
+    return Ipv4Address(address.toIPv4Address() | ~netmask.toIPv4Address());
+}
 
 QList<LocalInterface> readInterfaces() {
     QList<LocalInterface> result;
-    for (const QNetworkInterface& netif : QNetworkInterface::allInterfaces()) {
-        const auto flags = netif.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) ||
-            flags.testFlag(QNetworkInterface::IsLoopBack))
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return result;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        const unsigned flags = entry->ifa_flags;
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || !(flags & IFF_UP) ||
+            (flags & IFF_LOOPBACK))
             continue;
-        for (const QNetworkAddressEntry& entry : netif.addressEntries()) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol || entry.ip().isLoopback())
-                continue;
-            const bool canBroadcast = flags.testFlag(QNetworkInterface::CanBroadcast);
-            result.append(
-                {entry.ip(), entry.netmask(), canBroadcast ? entry.broadcast() : QHostAddress()});
-        }
+        const Ipv4Address address(hostOrder(entry->ifa_addr));
+        if (address.isLoopback())
+            continue;
+        const Ipv4Address netmask(hostOrder(entry->ifa_netmask));
+        result.append({address, netmask,
+                       (flags & IFF_BROADCAST) ? broadcastOf(address, netmask, entry->ifa_broadaddr)
+                                               : Ipv4Address()});
     }
+    ::freeifaddrs(list);
     return result;
 }
 
@@ -88,7 +106,7 @@ public:
         return cached;
     }
 
-    bool isOwnAddress(const QHostAddress& address) const override {
+    bool isOwnAddress(const Ipv4Address& address) const override {
         refreshIfOld();
         return std::find(ownAddresses.begin(), ownAddresses.end(), address.toIPv4Address()) !=
                ownAddresses.end();
@@ -153,7 +171,7 @@ public:
         return port;
     }
 
-    bool send(const QByteArray& data, const QHostAddress& to, quint16 port,
+    bool send(const QByteArray& data, const Ipv4Address& to, quint16 port,
               QString* error) override {
         if (fd < 0 && !open(error))
             return false;
@@ -198,13 +216,13 @@ private:
             if (size < 0)
                 break; // drained (or an ICMP report, which an unconnected socket ignores)
             const Datagram datagram{QByteArray(buffer.data(), size),
-                                    QHostAddress(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port),
+                                    Ipv4Address(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port),
                                     localPort()};
             emit received(datagram);
         }
     }
 
-    bool sendOne(const QByteArray& data, const QHostAddress& to, quint16 port) {
+    bool sendOne(const QByteArray& data, const Ipv4Address& to, quint16 port) {
         const sockaddr_in address = socketAddress(to.toIPv4Address(), port);
         const ssize_t sent = ::sendto(fd, data.constData(), static_cast<size_t>(data.size()), 0,
                                       reinterpret_cast<const sockaddr*>(&address), sizeof address);

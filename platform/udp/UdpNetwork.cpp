@@ -2,15 +2,15 @@
 
 namespace platform {
 
-QList<QHostAddress> UdpNetwork::localAddresses() const {
-    QList<QHostAddress> addresses;
+QList<Ipv4Address> UdpNetwork::localAddresses() const {
+    QList<Ipv4Address> addresses;
     for (const LocalInterface& local : interfaces())
         addresses.append(local.address);
     return addresses;
 }
 
-bool UdpNetwork::isOwnAddress(const QHostAddress& address) const {
-    const QHostAddress plain(address.toIPv4Address());
+bool UdpNetwork::isOwnAddress(const Ipv4Address& address) const {
+    const Ipv4Address plain(address.toIPv4Address());
     for (const LocalInterface& local : interfaces()) {
         if (local.address == plain)
             return true;
@@ -18,7 +18,7 @@ bool UdpNetwork::isOwnAddress(const QHostAddress& address) const {
     return false;
 }
 
-std::optional<LocalInterface> UdpNetwork::interfaceFacing(const QHostAddress& target) const {
+std::optional<LocalInterface> UdpNetwork::interfaceFacing(const Ipv4Address& target) const {
     const quint32 wanted = target.toIPv4Address();
     for (const LocalInterface& local : interfaces()) {
         const quint32 mask = local.netmask.toIPv4Address();

@@ -1,9 +1,9 @@
 // The UDP seam of the suite: one small interface with a real implementation
-// (Qt Network) and an in-process virtual LAN (VirtualLan.h) for tests and demos.
+// (the system's sockets) and an in-process virtual LAN (VirtualLan.h) for tests and demos.
 #pragma once
 
+#include "Ipv4Address.h"
 #include <QByteArray>
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,15 +15,15 @@ namespace platform {
 
 struct Datagram {
     QByteArray data;
-    QHostAddress sender; // plain IPv4
+    Ipv4Address sender; // plain IPv4
     quint16 senderPort = 0;
     quint16 localPort = 0; // the local port that received it
 };
 
 struct LocalInterface {
-    QHostAddress address;
-    QHostAddress netmask;
-    QHostAddress broadcast; // null when the interface cannot broadcast
+    Ipv4Address address;
+    Ipv4Address netmask;
+    Ipv4Address broadcast; // null when the interface cannot broadcast
 };
 
 // One UDP endpoint, bound to a port on all local IPv4 addresses with broadcast allowed.
@@ -44,7 +44,7 @@ public:
 
     // Sends one datagram. A limited broadcast (255.255.255.255) that the system refuses
     // is sent once through each up interface that can broadcast instead.
-    virtual bool send(const QByteArray& data, const QHostAddress& to, quint16 port,
+    virtual bool send(const QByteArray& data, const Ipv4Address& to, quint16 port,
                       QString* error = nullptr) = 0;
 
 signals:
@@ -62,11 +62,11 @@ public:
     // name's address. Cheap to call per datagram (implementations cache).
     virtual QList<LocalInterface> interfaces() const = 0;
 
-    QList<QHostAddress> localAddresses() const;
+    QList<Ipv4Address> localAddresses() const;
     // Asked for every received datagram; implementations may answer from a faster table.
-    virtual bool isOwnAddress(const QHostAddress& address) const;
+    virtual bool isOwnAddress(const Ipv4Address& address) const;
     // The local interface whose subnet holds target, if any.
-    std::optional<LocalInterface> interfaceFacing(const QHostAddress& target) const;
+    std::optional<LocalInterface> interfaceFacing(const Ipv4Address& target) const;
 };
 
 // Real sockets on the PC's interfaces.

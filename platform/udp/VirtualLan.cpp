@@ -23,7 +23,7 @@ public:
     void close() override { port = 0; }
     bool isBound() const override { return port != 0; }
     quint16 localPort() const override { return port; }
-    bool send(const QByteArray& data, const QHostAddress& to, quint16 toPort,
+    bool send(const QByteArray& data, const Ipv4Address& to, quint16 toPort,
               QString* error) override;
 
     void deliver(const Datagram& datagram) { emit received(datagram); }
@@ -35,7 +35,7 @@ private:
 
 class VirtualHost final : public UdpNetwork {
 public:
-    VirtualHost(VirtualLan::Impl& lan, const QHostAddress& address, const QHostAddress& netmask)
+    VirtualHost(VirtualLan::Impl& lan, const Ipv4Address& address, const Ipv4Address& netmask)
         : lan(lan), address(address), netmask(netmask) {}
 
     std::unique_ptr<UdpSocket> createSocket() override {
@@ -46,8 +46,8 @@ public:
         return {{address, netmask, broadcastAddress()}};
     }
 
-    QHostAddress broadcastAddress() const {
-        return QHostAddress(address.toIPv4Address() | ~netmask.toIPv4Address());
+    Ipv4Address broadcastAddress() const {
+        return Ipv4Address(address.toIPv4Address() | ~netmask.toIPv4Address());
     }
 
     bool portTaken(quint16 port) const {
@@ -70,8 +70,8 @@ public:
     }
 
     VirtualLan::Impl& lan;
-    const QHostAddress address;
-    const QHostAddress netmask;
+    const Ipv4Address address;
+    const Ipv4Address netmask;
     std::vector<VirtualSocket*> sockets;
 };
 
@@ -80,12 +80,12 @@ struct VirtualLan::Impl {
     DropFilter dropFilter;
     QObject deliveryContext; // pending deliveries die with the LAN
 
-    bool reaches(const VirtualHost& host, const QHostAddress& to) const {
-        return to == QHostAddress(QHostAddress::Broadcast) || to == host.address ||
+    bool reaches(const VirtualHost& host, const Ipv4Address& to) const {
+        return to == Ipv4Address(Ipv4Address::Broadcast) || to == host.address ||
                to == host.broadcastAddress();
     }
 
-    void post(const Datagram& datagram, const QHostAddress& to, quint16 toPort) {
+    void post(const Datagram& datagram, const Ipv4Address& to, quint16 toPort) {
         if (dropFilter && dropFilter(datagram, to, toPort))
             return;
         QMetaObject::invokeMethod(
@@ -94,7 +94,7 @@ struct VirtualLan::Impl {
     }
 
     // Recipients are looked up on arrival, so a socket closed in between gets nothing.
-    void deliver(Datagram datagram, const QHostAddress& to, quint16 toPort) {
+    void deliver(Datagram datagram, const Ipv4Address& to, quint16 toPort) {
         std::vector<QPointer<VirtualSocket>> recipients;
         for (const auto& host : hosts) {
             if (!reaches(*host, to))
@@ -129,9 +129,9 @@ bool VirtualSocket::bind(quint16 wanted, QString* error) {
     return true;
 }
 
-bool VirtualSocket::send(const QByteArray& data, const QHostAddress& to, quint16 toPort,
+bool VirtualSocket::send(const QByteArray& data, const Ipv4Address& to, quint16 toPort,
                          QString* error) {
-    if (to.protocol() != QAbstractSocket::IPv4Protocol || toPort == 0) {
+    if (to.isNull() || toPort == 0) {
         if (error)
             *error = QStringLiteral("invalid destination");
         return false;
@@ -146,7 +146,7 @@ VirtualLan::VirtualLan() : impl(std::make_unique<Impl>()) {}
 
 VirtualLan::~VirtualLan() = default;
 
-UdpNetwork& VirtualLan::addHost(const QHostAddress& address, const QHostAddress& netmask) {
+UdpNetwork& VirtualLan::addHost(const Ipv4Address& address, const Ipv4Address& netmask) {
     impl->hosts.push_back(std::make_unique<VirtualHost>(*impl, address, netmask));
     return *impl->hosts.back();
 }

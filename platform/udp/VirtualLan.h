@@ -18,13 +18,12 @@ public:
 
     // A new host on the LAN; its network lives as long as the LAN, and every socket made
     // from it must be destroyed before the LAN.
-    UdpNetwork&
-    addHost(const QHostAddress& address,
-            const QHostAddress& netmask = QHostAddress(QStringLiteral("255.255.255.0")));
+    UdpNetwork& addHost(const Ipv4Address& address,
+                        const Ipv4Address& netmask = Ipv4Address(QStringLiteral("255.255.255.0")));
 
     // Test hook: return true to drop a datagram in flight (loss injection).
     using DropFilter =
-        std::function<bool(const Datagram& datagram, const QHostAddress& to, quint16 toPort)>;
+        std::function<bool(const Datagram& datagram, const Ipv4Address& to, quint16 toPort)>;
     void setDropFilter(DropFilter filter);
 
     struct Impl;

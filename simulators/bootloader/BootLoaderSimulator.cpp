@@ -76,8 +76,8 @@ void BootLoaderSimulator::onWakeUp(const platform::Datagram& datagram) {
         return;
     emit woken();
     xid = xid == 0 ? FirstXid : xid + 1;
-    bootSocket->send(BuildBootRequest(ownMac, xid), QHostAddress(QHostAddress::Broadcast),
-                     BootServerPort);
+    bootSocket->send(BuildBootRequest(ownMac, xid),
+                     platform::Ipv4Address(platform::Ipv4Address::Broadcast), BootServerPort);
 }
 
 void BootLoaderSimulator::onBootReply(const platform::Datagram& datagram) {
@@ -85,8 +85,8 @@ void BootLoaderSimulator::onBootReply(const platform::Datagram& datagram) {
     if (reply.size() != BootPacketSize || quint8(reply[BootOpAt]) != BootReplyOp ||
         bigEndian32(reply, BootXidAt) != xid || reply.mid(BootChaddrAt, 6) != macField(ownMac))
         return;
-    assigned = QHostAddress(bigEndian32(reply, BootYiaddrAt));
-    server = QHostAddress(bigEndian32(reply, BootSiaddrAt));
+    assigned = platform::Ipv4Address(bigEndian32(reply, BootYiaddrAt));
+    server = platform::Ipv4Address(bigEndian32(reply, BootSiaddrAt));
     emit addressAssigned(assigned);
     if (reply.mid(BootFileAt, BootFileNameSize) == QByteArray(BootFileName, BootFileNameSize))
         sendReadRequest();

@@ -7,7 +7,7 @@
 #include <UdpSocket.h>
 #include <UpgradeDatagrams.h>
 
-#include <QHostAddress>
+#include "Ipv4Address.h"
 #include <QObject>
 
 #include <memory>
@@ -33,8 +33,8 @@ public:
     void sendReadRequest();
 
     const devcfg::MacBytes& mac() const { return ownMac; }
-    QHostAddress assignedAddress() const { return assigned; }
-    QHostAddress serverAddress() const { return server; }
+    platform::Ipv4Address assignedAddress() const { return assigned; }
+    platform::Ipv4Address serverAddress() const { return server; }
     QByteArray receivedImage() const { return image; }
     bool isComplete() const { return complete; }
     // Every data block that arrived, repeats included.
@@ -47,7 +47,7 @@ public:
 
 signals:
     void woken();
-    void addressAssigned(const QHostAddress& address);
+    void addressAssigned(const platform::Ipv4Address& address);
     void imageReceived(const QByteArray& image);
 
 private:
@@ -66,8 +66,8 @@ private:
     devcfg::PC1State cipher;
 
     quint32 xid = 0;
-    QHostAddress assigned;
-    QHostAddress server;
+    platform::Ipv4Address assigned;
+    platform::Ipv4Address server;
     quint16 lastBlock = 0; // the last block taken into the image
     QByteArray image;
     bool complete = false;

@@ -34,29 +34,29 @@ void ModuleSimulator::handle(const platform::Datagram& datagram) {
     }
 }
 
-const QHostAddress DemoLan::PcAddress(QStringLiteral("192.168.0.100"));
+const platform::Ipv4Address DemoLan::PcAddress(QStringLiteral("192.168.0.100"));
 
 QList<ModuleSettings> DemoLan::demoModules() {
     ModuleSettings threePort;
-    threePort.address = QHostAddress(QStringLiteral("192.168.0.7"));
+    threePort.address = platform::Ipv4Address(QStringLiteral("192.168.0.7"));
     threePort.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x00, 0x07};
     threePort.name = QStringLiteral("QRV-NETSER-K3X");
 
     ModuleSettings twoPort = threePort;
-    twoPort.address = QHostAddress(QStringLiteral("192.168.0.8"));
+    twoPort.address = platform::Ipv4Address(QStringLiteral("192.168.0.8"));
     twoPort.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x00, 0x08};
     twoPort.name = QStringLiteral("QRV-NETSER-K2X");
     twoPort.portCount = 2;
 
     ModuleSettings oldFirmware = threePort;
-    oldFirmware.address = QHostAddress(QStringLiteral("192.168.0.9"));
+    oldFirmware.address = platform::Ipv4Address(QStringLiteral("192.168.0.9"));
     oldFirmware.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x00, 0x09};
     oldFirmware.name = QStringLiteral("QRV-OLD-2001");
     oldFirmware.firmwareVersion = 2001;
     oldFirmware.upgradeBytes = {0x01, 0x00}; // its boot loader takes the image unenciphered
 
     ModuleSettings ownLogin = threePort;
-    ownLogin.address = QHostAddress(QStringLiteral("192.168.0.10"));
+    ownLogin.address = platform::Ipv4Address(QStringLiteral("192.168.0.10"));
     ownLogin.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x00, 0x0A};
     ownLogin.name = QStringLiteral("QRV-OWN-LOGIN");
     ownLogin.userName = QStringLiteral("tech");
@@ -90,7 +90,7 @@ DemoLan::DemoLan(quint16 searchPort) : pc(&virtualLan.addHost(PcAddress)) {
 
 DemoLan::~DemoLan() = default;
 
-platform::UdpNetwork& DemoLan::addHost(const QHostAddress& address) {
+platform::UdpNetwork& DemoLan::addHost(const platform::Ipv4Address& address) {
     return virtualLan.addHost(address);
 }
 

@@ -57,7 +57,7 @@ private:
 // wakes; it deciphers the image unless the module's search reply says the cipher is off.
 class DemoLan {
 public:
-    static const QHostAddress PcAddress;
+    static const platform::Ipv4Address PcAddress;
     static QList<ModuleSettings> demoModules();
 
     // Every demo module and boot loader bound on its host and answering. Throws
@@ -72,7 +72,7 @@ public:
     BootLoaderSimulator& bootLoader(int index) { return *bootLoaders.at(index); }
 
     // A further host, e.g. a second PC or a stray sender in a test.
-    platform::UdpNetwork& addHost(const QHostAddress& address);
+    platform::UdpNetwork& addHost(const platform::Ipv4Address& address);
 
 private:
     platform::VirtualLan virtualLan;

@@ -5,8 +5,8 @@
 
 #include "untUDPRead.h"
 
+#include "Ipv4Address.h"
 #include <QByteArray>
-#include <QHostAddress>
 #include <QString>
 
 #include <array>
@@ -31,7 +31,7 @@ inline constexpr quint8 StatusOtherError = 'E';
 inline constexpr quint8 StatusLoginError = 'P';
 
 struct ModuleSettings {
-    QHostAddress address;
+    platform::Ipv4Address address;
     MacAddress mac{};
     QString name;
     quint16 firmwareVersion = 2002;

@@ -14,13 +14,13 @@ struct Options {
     quint16 port = devcfg::DefaultSearchPort;
     int count = 1;
     int portsPerModule = 3;
-    QHostAddress firstAddress;
+    platform::Ipv4Address firstAddress;
     int exitAfterSeconds = 0;
 };
 
-QHostAddress firstOwnAddress(const platform::UdpNetwork& network) {
-    const QList<QHostAddress> own = network.localAddresses();
-    return own.isEmpty() ? QHostAddress(QStringLiteral("192.168.0.7")) : own.first();
+platform::Ipv4Address firstOwnAddress(const platform::UdpNetwork& network) {
+    const QList<platform::Ipv4Address> own = network.localAddresses();
+    return own.isEmpty() ? platform::Ipv4Address(QStringLiteral("192.168.0.7")) : own.first();
 }
 
 std::optional<Options> parseOptions(const QCoreApplication& app,
@@ -55,13 +55,12 @@ std::optional<Options> parseOptions(const QCoreApplication& app,
     options.count = parser.value(count).toInt(&countOk);
     options.portsPerModule = parser.value(ports).toInt(&portsOk);
     options.exitAfterSeconds = parser.value(exitAfter).toInt(&exitOk);
-    options.firstAddress =
-        parser.isSet(address) ? QHostAddress(parser.value(address)) : firstOwnAddress(network);
+    options.firstAddress = parser.isSet(address) ? platform::Ipv4Address(parser.value(address))
+                                                 : firstOwnAddress(network);
     const bool valid = portOk && options.port != 0 && countOk && options.count > 0 &&
                        options.count <= 65535 && portsOk &&
                        (options.portsPerModule == 2 || options.portsPerModule == 3) && exitOk &&
-                       options.exitAfterSeconds >= 0 &&
-                       options.firstAddress.protocol() == QAbstractSocket::IPv4Protocol;
+                       options.exitAfterSeconds >= 0 && !options.firstAddress.isNull();
     if (!valid)
         return std::nullopt;
     return options;
@@ -74,7 +73,7 @@ QList<sim::ModuleSettings> makeModules(const Options& options) {
     for (int i = 0; i < options.count; ++i) {
         sim::ModuleSettings module;
         module.address =
-            QHostAddress(options.firstAddress.toIPv4Address() + static_cast<quint32>(i));
+            platform::Ipv4Address(options.firstAddress.toIPv4Address() + static_cast<quint32>(i));
         const int number = i + 1;
         module.mac = {
             0x02, 0x51, 0x56, 0x00, static_cast<quint8>(number >> 8), static_cast<quint8>(number)};

@@ -22,13 +22,13 @@ const DemoModule DemoModules[] = {
 } // namespace
 
 ModsetupDemo::ModsetupDemo()
-    : m_pc(m_lan.addHost(QHostAddress(QStringLiteral("192.168.0.100")))),
+    : m_pc(m_lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.100")))),
       m_serial(defaultModuleRecord(QStringLiteral("192.168.0.20"))) {
     for (const DemoModule& module : DemoModules) {
         const QString address = QString::fromLatin1(module.address);
-        m_modules.push_back(std::make_unique<SingleModule>(m_lan.addHost(QHostAddress(address)),
-                                                           module.mac, defaultModuleRecord(address),
-                                                           module.version));
+        m_modules.push_back(std::make_unique<SingleModule>(
+            m_lan.addHost(platform::Ipv4Address(address)), module.mac, defaultModuleRecord(address),
+            module.version));
     }
 }
 

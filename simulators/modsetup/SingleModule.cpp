@@ -84,7 +84,7 @@ bool SingleModule::passwordMatches(const QByteArray& field) const {
 
 void SingleModule::answer() {
     m_socket->send(m_replyOverride.isEmpty() ? reply() : m_replyOverride,
-                   QHostAddress(QHostAddress::Broadcast), ModulePort);
+                   platform::Ipv4Address(platform::Ipv4Address::Broadcast), ModulePort);
 }
 
 void SingleModule::onDatagram(const platform::Datagram& datagram) {

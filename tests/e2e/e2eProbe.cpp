@@ -37,8 +37,8 @@ public:
                                const std::function<bool(const QList<QByteArray>&)>& enough) {
         inbox.clear();
         QString error;
-        if (!socket->send(request, QHostAddress(QHostAddress::Broadcast), devcfg::DefaultSearchPort,
-                          &error))
+        if (!socket->send(request, platform::Ipv4Address(platform::Ipv4Address::Broadcast),
+                          devcfg::DefaultSearchPort, &error))
             std::fprintf(stderr, "send failed: %s\n", qPrintable(error));
         QElapsedTimer waited;
         waited.start();

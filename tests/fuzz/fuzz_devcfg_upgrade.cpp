@@ -16,9 +16,9 @@ fuzz::VirtualClock* virtualClock;
 QTemporaryDir* imageDir;
 QStringList imagePaths;
 
-const QHostAddress PcAddress(QStringLiteral("192.168.0.2"));
-const QHostAddress TargetAddress(QStringLiteral("192.168.0.7"));
-const QHostAddress StrangerAddress(QStringLiteral("192.168.0.9"));
+const platform::Ipv4Address PcAddress(QStringLiteral("192.168.0.2"));
+const platform::Ipv4Address TargetAddress(QStringLiteral("192.168.0.7"));
+const platform::Ipv4Address StrangerAddress(QStringLiteral("192.168.0.9"));
 constexpr std::array<quint16, 4> ServerPorts = {devcfg::WakeUpPort, devcfg::BootServerPort,
                                                 devcfg::TftpPort, devcfg::DataSourcePort};
 
@@ -46,7 +46,7 @@ QByteArray searchRecord(bool cipherOff) {
 }
 
 struct Host {
-    Host(platform::VirtualLan& lan, const QHostAddress& address)
+    Host(platform::VirtualLan& lan, const platform::Ipv4Address& address)
         : socket(lan.addHost(address).createSocket()) {
         socket->bind(devcfg::BootClientPort);
     }
@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         default: {
             Host& from = op & 0x10 ? stranger : target;
-            const QHostAddress to = op & 0x20 ? QHostAddress::Broadcast : PcAddress;
+            const platform::Ipv4Address to =
+                op & 0x20 ? platform::Ipv4Address::Broadcast : PcAddress;
             from.socket->send(input.chunk(), to, ServerPorts[(op & 0x0F) % 6]);
             break;
         }

@@ -14,7 +14,7 @@ namespace {
 fuzz::VirtualClock* virtualClock;
 QString logPath;
 
-const QHostAddress PcAddress(QStringLiteral("192.168.0.2"));
+const platform::Ipv4Address PcAddress(QStringLiteral("192.168.0.2"));
 const QString OldPassword = QStringLiteral("583926");
 
 void showRecord(const QByteArray& frame, const modsetup::LangTable& lang,
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::VirtualLan lan;
     platform::UdpNetwork& pc = lan.addHost(PcAddress);
     std::array<std::unique_ptr<platform::UdpSocket>, 2> modules = {
-        lan.addHost(QHostAddress(QStringLiteral("192.168.0.7"))).createSocket(),
-        lan.addHost(QHostAddress(QStringLiteral("10.1.2.3")),
-                    QHostAddress(QStringLiteral("255.0.0.0")))
+        lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.7"))).createSocket(),
+        lan.addHost(platform::Ipv4Address(QStringLiteral("10.1.2.3")),
+                    platform::Ipv4Address(QStringLiteral("255.0.0.0")))
             .createSocket()};
     for (const auto& module : modules)
         module->bind(modsetup::ModulePort);
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             exchange.resetAll(OldPassword, QStringLiteral("123456"));
             break;
         case 2: {
-            const QHostAddress to = op & 0x20 ? QHostAddress::Broadcast : PcAddress;
+            const platform::Ipv4Address to =
+                op & 0x20 ? platform::Ipv4Address::Broadcast : PcAddress;
             modules[(op >> 4) & 1]->send(input.chunk(), to, modsetup::ModulePort);
             break;
         }

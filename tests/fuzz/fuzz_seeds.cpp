@@ -46,7 +46,7 @@ QByteArray chunk(const QByteArray& bytes) {
 
 sim::ModuleSettings moduleSettings(int portCount) {
     sim::ModuleSettings settings;
-    settings.address = QHostAddress(QStringLiteral("192.168.0.7"));
+    settings.address = platform::Ipv4Address(QStringLiteral("192.168.0.7"));
     settings.mac = {0x00, 0xD0, 0x1A, 0x2B, 0x3C, 0x4D};
     settings.name = QStringLiteral("串口服务器");
     settings.portCount = portCount;

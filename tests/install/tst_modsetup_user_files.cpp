@@ -49,7 +49,7 @@ struct InstalledWindow {
         if (!lang)
             return;
         form = std::make_unique<modsetup::Form1>(modsetup::Form1::Services{
-            .network = lan.addHost(QHostAddress(QStringLiteral("192.168.0.100"))),
+            .network = lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.100"))),
             .serialPort = *serialPort,
             .programDir = platform::programFilesDir(folders),
             .lang = std::move(*lang),

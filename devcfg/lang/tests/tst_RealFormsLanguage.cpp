@@ -20,7 +20,7 @@ namespace {
 // With occupiedPort, another socket holds that port before the main window binds.
 struct ProgramForms {
     explicit ProgramForms(const QString& programDir, quint16 occupiedPort = 0)
-        : pc(lan.addHost(QHostAddress(QStringLiteral("192.168.1.10")))),
+        : pc(lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.1.10")))),
           portHolder(Occupy(pc, occupiedPort)), main(pc, programDir), about(programDir),
           log(main.Settings()), upgrade(pc, UpgradeSelection{}) {
         main.SetDialogs(&about, &log, &upgrade);

@@ -36,7 +36,7 @@ void TestUntIniMainForm::loadsIntoTheRealFormAndSavesAtClose() {
                   "[base]\r\nAddrType=0\r\nModName=bench\r\n[Port1]\r\nBaudRate1=abc\r\n"
                   "WorkMode1=0\r\n");
     platform::VirtualLan lan;
-    platform::UdpNetwork& pc = lan.addHost(QHostAddress(QStringLiteral("192.168.0.10")));
+    platform::UdpNetwork& pc = lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.10")));
     std::unique_ptr<devcfg::Tfrm_Main> window;
     const QByteArray messages =
         capturedStderr([&] { window = std::make_unique<devcfg::Tfrm_Main>(pc, m_dir.path()); });

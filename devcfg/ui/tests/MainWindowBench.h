@@ -24,7 +24,7 @@ namespace devcfg {
 
 class MainWindowBench {
 public:
-    static inline const QHostAddress StrangerAddress{QStringLiteral("192.168.0.50")};
+    static inline const platform::Ipv4Address StrangerAddress{QStringLiteral("192.168.0.50")};
 
     MainWindowBench() {
         writeProgramIni("[System]\r\nLanguage=0\r\n");

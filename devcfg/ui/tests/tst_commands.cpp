@@ -98,7 +98,8 @@ private slots:
         bench.readModule("192.168.0.7");
         const QString localPort = bench.text("edt_LocalPort0");
         QVERIFY(!localPort.isEmpty());
-        bench.lan.lan().setDropFilter([](const platform::Datagram& datagram, const QHostAddress&,
+        bench.lan.lan().setDropFilter([](const platform::Datagram& datagram,
+                                         const platform::Ipv4Address&,
                                          quint16) { return datagram.data.size() == 256; });
         bench.click("btn_Read");
         QCOMPARE(bench.panel(0), en("lang_Hint_Sending"));

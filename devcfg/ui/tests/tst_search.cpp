@@ -68,7 +68,8 @@ private slots:
     void ownEchoChangesNothing() {
         MainWindowBench bench;
         // Only the PC's own echo comes back: the modules' answers are lost.
-        bench.lan.lan().setDropFilter([](const platform::Datagram& datagram, const QHostAddress&,
+        bench.lan.lan().setDropFilter([](const platform::Datagram& datagram,
+                                         const platform::Ipv4Address&,
                                          quint16) { return datagram.data.size() == 36; });
         bench.click("btn_Read"); // no module selected: a text on panel 0 to watch
         QCOMPARE(bench.panel(0), en("lang_Hint_NoTarget"));
@@ -183,7 +184,8 @@ private slots:
     void noAnswerShowsTheTimeOut() {
         MainWindowBench bench;
         bench.search(4);
-        bench.lan.lan().setDropFilter([](const platform::Datagram& datagram, const QHostAddress&,
+        bench.lan.lan().setDropFilter([](const platform::Datagram& datagram,
+                                         const platform::Ipv4Address&,
                                          quint16) { return datagram.data.size() == 256; });
         bench.clickRow("192.168.0.7");
         QVERIFY(bench.overtime()->isActive());

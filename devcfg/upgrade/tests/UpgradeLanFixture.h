@@ -42,12 +42,12 @@ inline QByteArray moduleSearchReply(bool cipherOff) {
 
 struct UpgradeLan {
     UpgradeLan() {
-        lan.setDropFilter(
-            [this](const platform::Datagram& datagram, const QHostAddress& to, quint16 port) {
-                if (port == devcfg::ModuleDataPort && datagram.senderPort == devcfg::DataSourcePort)
-                    dataBlocks.append(datagram.data);
-                return drop && drop(datagram, to, port);
-            });
+        lan.setDropFilter([this](const platform::Datagram& datagram,
+                                 const platform::Ipv4Address& to, quint16 port) {
+            if (port == devcfg::ModuleDataPort && datagram.senderPort == devcfg::DataSourcePort)
+                dataBlocks.append(datagram.data);
+            return drop && drop(datagram, to, port);
+        });
     }
 
     QString writeImage(const QByteArray& bytes) {
@@ -67,11 +67,11 @@ struct UpgradeLan {
     }
 
     platform::VirtualLan lan;
-    platform::UdpNetwork& pc = lan.addHost(QHostAddress(PcIP));
-    platform::UdpNetwork& module = lan.addHost(QHostAddress(ModuleIP));
-    platform::UdpNetwork& stranger = lan.addHost(QHostAddress(StrangerIP));
+    platform::UdpNetwork& pc = lan.addHost(platform::Ipv4Address(PcIP));
+    platform::UdpNetwork& module = lan.addHost(platform::Ipv4Address(ModuleIP));
+    platform::UdpNetwork& stranger = lan.addHost(platform::Ipv4Address(StrangerIP));
     sim::BootLoaderSimulator bootLoader{module, ModuleMac};
-    std::function<bool(const platform::Datagram&, const QHostAddress&, quint16)> drop;
+    std::function<bool(const platform::Datagram&, const platform::Ipv4Address&, quint16)> drop;
     QList<QByteArray> dataBlocks;
     QTemporaryDir directory;
 };

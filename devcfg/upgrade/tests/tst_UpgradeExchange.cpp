@@ -71,10 +71,11 @@ struct HandModule {
                          [this](const platform::Datagram& d) { blocks.append(d.data); });
     }
     void sendReadRequest(const QByteArray& request = BootLoaderSimulator::BuildReadRequest()) {
-        tftp->send(request, QHostAddress(PcIP), TftpPort);
+        tftp->send(request, platform::Ipv4Address(PcIP), TftpPort);
     }
     void sendAck(quint16 block) {
-        data->send(BootLoaderSimulator::BuildAck(block), QHostAddress(PcIP), DataSourcePort);
+        data->send(BootLoaderSimulator::BuildAck(block), platform::Ipv4Address(PcIP),
+                   DataSourcePort);
     }
     std::unique_ptr<platform::UdpSocket> tftp;
     std::unique_ptr<platform::UdpSocket> data;
@@ -142,8 +143,8 @@ void TestUpgradeExchange::transfersImage() {
 
     QTRY_COMPARE_WITH_TIMEOUT(pc.exchange.state(), UpgradeState::Succeeded, Patience);
     QCOMPARE(lan.bootLoader.receivedImage(), image);
-    QCOMPARE(lan.bootLoader.assignedAddress(), QHostAddress(ModuleIP));
-    QCOMPARE(lan.bootLoader.serverAddress(), QHostAddress(PcIP));
+    QCOMPARE(lan.bootLoader.assignedAddress(), platform::Ipv4Address(ModuleIP));
+    QCOMPARE(lan.bootLoader.serverAddress(), platform::Ipv4Address(PcIP));
     QCOMPARE(pc.exchange.cipherOff(), !enciphered);
     QCOMPARE(pc.progressTexts(), progress);
     QList<UpgradeMessage> expected = {UpgradeMessage::Searching, UpgradeMessage::Ready};
@@ -162,7 +163,7 @@ void TestUpgradeExchange::lostAckResendsSameBytes() {
     UpgradeLan lan;
     QVERIFY(lan.bootLoader.listen());
     int acksOfBlockOne = 0;
-    lan.drop = [&](const platform::Datagram& d, const QHostAddress&, quint16 port) {
+    lan.drop = [&](const platform::Datagram& d, const platform::Ipv4Address&, quint16 port) {
         return port == DataSourcePort && d.data == BootLoaderSimulator::BuildAck(1) &&
                ++acksOfBlockOne == 1;
     };
@@ -182,7 +183,7 @@ void TestUpgradeExchange::lostFinalBlockIsResent() {
     UpgradeLan lan;
     QVERIFY(lan.bootLoader.listen());
     int finalSendings = 0;
-    lan.drop = [&](const platform::Datagram& d, const QHostAddress&, quint16 port) {
+    lan.drop = [&](const platform::Datagram& d, const platform::Ipv4Address&, quint16 port) {
         return port == ModuleDataPort && d.data.size() < DataHeaderSize + BlockSize &&
                ++finalSendings == 1;
     };
@@ -200,7 +201,7 @@ void TestUpgradeExchange::lostFinalBlockIsResent() {
 void TestUpgradeExchange::tenLossesTimeOut() {
     UpgradeLan lan;
     QVERIFY(lan.bootLoader.listen());
-    lan.drop = [](const platform::Datagram&, const QHostAddress&, quint16 port) {
+    lan.drop = [](const platform::Datagram&, const platform::Ipv4Address&, quint16 port) {
         return port == ModuleDataPort;
     };
     Pc pc(lan);
@@ -272,7 +273,7 @@ void TestUpgradeExchange::readRequestMidTransferRestarts() {
     UpgradeLan lan;
     QVERIFY(lan.bootLoader.listen());
     bool requestedAgain = false;
-    lan.drop = [&](const platform::Datagram& d, const QHostAddress&, quint16 port) {
+    lan.drop = [&](const platform::Datagram& d, const platform::Ipv4Address&, quint16 port) {
         if (port == ModuleDataPort && blockNumber(d.data) == 3 && !requestedAgain) {
             requestedAgain = true;
             QMetaObject::invokeMethod(&lan.bootLoader, &BootLoaderSimulator::sendReadRequest,
@@ -295,7 +296,7 @@ void TestUpgradeExchange::readRequestAfterFinalBlockRestarts() {
     UpgradeLan lan;
     QVERIFY(lan.bootLoader.listen());
     bool requestedAgain = false;
-    lan.drop = [&](const platform::Datagram& d, const QHostAddress&, quint16 port) {
+    lan.drop = [&](const platform::Datagram& d, const platform::Ipv4Address&, quint16 port) {
         const bool final = port == ModuleDataPort && d.data.size() < DataHeaderSize + BlockSize;
         if (final && !requestedAgain) {
             requestedAgain = true;
@@ -371,7 +372,7 @@ void TestUpgradeExchange::garbageOnEveryPortIsDropped() {
     auto noise = lan.module.createSocket();
     for (quint16 port : {WakeUpPort, BootServerPort, TftpPort, DataSourcePort}) {
         for (int size : {0, 1, 3, 4, 5, 20, 21, 22, 299, 300, 301, 1500})
-            noise->send(QByteArray(size, char(size & 0xFF)), QHostAddress(PcIP), port);
+            noise->send(QByteArray(size, char(size & 0xFF)), platform::Ipv4Address(PcIP), port);
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(pc.exchange.state(), UpgradeState::Succeeded, Patience);
@@ -437,8 +438,8 @@ void TestUpgradeExchange::startChecks() {
 
 void TestUpgradeExchange::wideSubnetNeighbourIsOneSegment() {
     platform::VirtualLan lan;
-    platform::UdpNetwork& pcHost =
-        lan.addHost(QHostAddress(QStringLiteral("172.16.0.5")), QHostAddress("255.255.0.0"));
+    platform::UdpNetwork& pcHost = lan.addHost(platform::Ipv4Address(QStringLiteral("172.16.0.5")),
+                                               platform::Ipv4Address("255.255.0.0"));
     UpgradeExchange exchange(pcHost);
     QTemporaryDir directory;
     QFile image(directory.filePath(QStringLiteral("a.bin")));

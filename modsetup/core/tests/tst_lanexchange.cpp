@@ -12,7 +12,7 @@ using namespace modsetup;
 
 namespace {
 
-const QHostAddress PcAddress(QStringLiteral("192.168.0.100"));
+const platform::Ipv4Address PcAddress(QStringLiteral("192.168.0.100"));
 constexpr sim::ModuleMac MacA{0x00, 0xD0, 0x1A, 0x2B, 0x3C, 0x4D};
 constexpr sim::ModuleMac MacB{0x00, 0xD0, 0x1A, 0x2B, 0x3C, 0x4E};
 
@@ -56,7 +56,7 @@ struct Pc {
     std::unique_ptr<sim::SingleModule> module(const char* ip, const sim::ModuleMac& mac,
                                               quint8 version = 0x4D) {
         auto m = std::make_unique<sim::SingleModule>(
-            lan.addHost(QHostAddress(QString::fromLatin1(ip))), mac,
+            lan.addHost(platform::Ipv4Address(QString::fromLatin1(ip))), mac,
             sim::defaultModuleRecord(QString::fromLatin1(ip)), version);
         if (!m->start())
             qFatal("module cannot start");
@@ -79,7 +79,7 @@ struct Listener {
                          [this](const platform::Datagram& d) { received << d.data; });
     }
     void answer(const QByteArray& bytes) {
-        socket->send(bytes, QHostAddress(QHostAddress::Broadcast), ModulePort);
+        socket->send(bytes, platform::Ipv4Address(platform::Ipv4Address::Broadcast), ModulePort);
     }
 };
 
@@ -112,7 +112,7 @@ private slots:
     void rowsAndLines() {
         QByteArray answer = reply(MacA, 0x4D);
         answer[0] = char(0x7F);
-        QCOMPARE(rowText(QHostAddress(QStringLiteral("192.168.0.7")), answer),
+        QCOMPARE(rowText(platform::Ipv4Address(QStringLiteral("192.168.0.7")), answer),
                  QStringLiteral("192.168.0.7 : 00D01A2B3C4D"));
         QCOMPARE(macLine(answer), QStringLiteral("00-D0-1A-2B-3C-4D"));
         QCOMPARE(versionText(answer), std::optional<QString>(QStringLiteral("Ver4.13")));
@@ -168,7 +168,7 @@ private slots:
 
     void shortAnswerIsListedWithoutRecord() {
         Pc pc;
-        Listener other(pc.lan.addHost(QHostAddress(QStringLiteral("192.168.0.9"))));
+        Listener other(pc.lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.9"))));
         pc.exchange.search();
         other.answer(reply(MacA, 1, 20));
         QTRY_COMPARE(pc.rows.size(), 2);
@@ -181,7 +181,7 @@ private slots:
 
     void anyDatagramIsSafe() {
         Pc pc;
-        Listener other(pc.lan.addHost(QHostAddress(QStringLiteral("192.168.0.9"))));
+        Listener other(pc.lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.9"))));
         pc.exchange.search();
         for (int size = 0; size < 80; ++size)
             other.answer(QByteArray(size, char(0xA5 + size)));
@@ -194,7 +194,8 @@ private slots:
         pc.exchange.search();
         auto echo = pc.network.createSocket();
         echo->bind(0);
-        echo->send(reply(MacA, 0x4D), QHostAddress(QHostAddress::Broadcast), ModulePort);
+        echo->send(reply(MacA, 0x4D), platform::Ipv4Address(platform::Ipv4Address::Broadcast),
+                   ModulePort);
         QTest::qWait(50);
         QCOMPARE(pc.rows, QStringList{"header"});
     }
@@ -202,7 +203,7 @@ private slots:
     void lanWriteSwallowsTheAnswer() {
         Pc pc;
         const auto a = pc.module("192.168.0.7", MacA);
-        Listener other(pc.lan.addHost(QHostAddress(QStringLiteral("192.168.0.9"))));
+        Listener other(pc.lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.9"))));
         pc.exchange.search();
         QTRY_COMPARE(pc.rows.size(), 2);
         pc.exchange.endReplyWindow();
@@ -238,7 +239,7 @@ private slots:
 
     void lanWriteRefusals() {
         Pc pc;
-        Listener module(pc.lan.addHost(QHostAddress(QStringLiteral("192.168.0.7"))));
+        Listener module(pc.lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.7"))));
         pc.exchange.netSet(1, ParameterArea{}, QString());
         QCOMPARE(pc.log, QStringLiteral("lang_SearchChooseFirst"));
 
@@ -258,7 +259,7 @@ private slots:
 
     void resetAnswersEachModuleOnce() {
         Pc pc;
-        Listener a(pc.lan.addHost(QHostAddress(QStringLiteral("192.168.0.7"))));
+        Listener a(pc.lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.7"))));
         const auto b = pc.module("192.168.0.8", MacB);
         QSignalSpy bWritten(b.get(), &sim::SingleModule::written);
         pc.exchange.resetAll(QStringLiteral("583926"), QStringLiteral("111111"));

@@ -128,7 +128,7 @@ struct WindowFixture {
     platform::FakeDesktop desktop;
     QTemporaryDir dir;
     platform::VirtualLan lan;
-    platform::UdpNetwork& pc = lan.addHost(QHostAddress(QStringLiteral("192.168.0.100")));
+    platform::UdpNetwork& pc = lan.addHost(platform::Ipv4Address(QStringLiteral("192.168.0.100")));
     std::unique_ptr<platform::SerialPort> serialPort = platform::createSerialPort();
     QDateTime now = QDateTime(QDate(2026, 5, 4), QTime(12, 0, 0));
     FakeNoticeIcon* notice = nullptr;

@@ -24,8 +24,8 @@ struct LanFixture : WindowFixture {
     }
     std::unique_ptr<sim::SingleModule> addModule(const QString& address,
                                                  const sim::ModuleMac& mac) {
-        auto module = std::make_unique<sim::SingleModule>(lan.addHost(QHostAddress(address)), mac,
-                                                          sim::defaultModuleRecord(address));
+        auto module = std::make_unique<sim::SingleModule>(
+            lan.addHost(platform::Ipv4Address(address)), mac, sim::defaultModuleRecord(address));
         QString error;
         if (!module->start(&error))
             qWarning("module %s: %s", qPrintable(address), qPrintable(error));
@@ -143,7 +143,7 @@ void tst_Form1Exchanges::doubleClickShowsTheRecordOfThatRow() {
 void tst_Form1Exchanges::shortAnswerIsListedWithoutARecord() {
     WindowFixture f;
     const QString moduleIp = QStringLiteral("192.168.0.9");
-    sim::SingleModule module(f.lan.addHost(QHostAddress(moduleIp)), FirstMac,
+    sim::SingleModule module(f.lan.addHost(platform::Ipv4Address(moduleIp)), FirstMac,
                              sim::defaultModuleRecord(moduleIp));
     QVERIFY(module.start());
     // MAC, version 1 (not shown) and the first 13 record bytes.

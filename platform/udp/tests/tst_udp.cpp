@@ -12,8 +12,8 @@ using platform::VirtualLan;
 
 namespace {
 
-QHostAddress ip(const char* text) {
-    return QHostAddress(QString::fromLatin1(text));
+platform::Ipv4Address ip(const char* text) {
+    return platform::Ipv4Address(QString::fromLatin1(text));
 }
 
 std::unique_ptr<UdpSocket> boundSocket(UdpNetwork& network, quint16 port) {
@@ -110,8 +110,9 @@ private slots:
         auto sender = boundSocket(lan.addHost(ip("192.168.0.10")), 1000);
         auto receiver = boundSocket(lan.addHost(ip("192.168.0.7")), 2000);
         QSignalSpy spy(receiver.get(), &UdpSocket::received);
-        lan.setDropFilter(
-            [](const Datagram& d, const QHostAddress&, quint16) { return d.data == "lost"; });
+        lan.setDropFilter([](const Datagram& d, const platform::Ipv4Address&, quint16) {
+            return d.data == "lost";
+        });
         sender->send("lost", ip("192.168.0.7"), 2000);
         sender->send("kept", ip("192.168.0.7"), 2000);
         QTRY_COMPARE(spy.size(), 1);
@@ -143,12 +144,13 @@ private slots:
         QVERIFY(sender->bind(0));
         constexpr int count = 200;
         for (int i = 0; i < count; ++i)
-            QVERIFY(sender->send(QByteArray::number(i), QHostAddress::LocalHost, port));
+            QVERIFY(sender->send(QByteArray::number(i),
+                                 platform::Ipv4Address(platform::Ipv4Address::LocalHost), port));
         QTRY_COMPARE(spy.size(), count);
         const QList<Datagram> got = received(spy);
         for (int i = 0; i < count; ++i)
             QCOMPARE(got.at(i).data, QByteArray::number(i));
-        QCOMPARE(got.at(0).sender, QHostAddress(QHostAddress::LocalHost));
+        QCOMPARE(got.at(0).sender, platform::Ipv4Address(platform::Ipv4Address::LocalHost));
         QCOMPARE(got.at(0).localPort, port);
     }
 
@@ -156,7 +158,37 @@ private slots:
         auto network = platform::createRealUdpNetwork();
         for (const auto& local : network->interfaces())
             QVERIFY(!local.address.isLoopback());
-        QVERIFY(!network->isOwnAddress(QHostAddress::LocalHost));
+        QVERIFY(!network->isOwnAddress(platform::Ipv4Address(platform::Ipv4Address::LocalHost)));
+        // An address added without a broadcast address reports its own one there; sending a
+        // search to it would reach no module.
+        for (const auto& local : network->interfaces())
+            QVERIFY(local.broadcast != local.address);
+    }
+
+    void addressTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<quint32>("value");
+        QTest::newRow("private") << "192.168.0.7" << true << 0xC0A80007u;
+        QTest::newRow("one and two digits") << "10.9.99.100" << true << 0x0A096364u;
+        QTest::newRow("all zero is an address") << "0.0.0.0" << true << 0u;
+        QTest::newRow("limited broadcast") << "255.255.255.255" << true << 0xFFFFFFFFu;
+        QTest::newRow("empty") << "" << false << 0u;
+        QTest::newRow("three parts") << "10.0.1" << false << 0u;
+        QTest::newRow("part over 255") << "10.0.0.256" << false << 0u;
+        QTest::newRow("blank around") << " 10.0.0.1" << false << 0u;
+        QTest::newRow("name") << "localhost" << false << 0u;
+        QTest::newRow("IPv6") << "::1" << false << 0u;
+    }
+
+    void addressTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(quint32, value);
+        const platform::Ipv4Address address(text);
+        QCOMPARE(!address.isNull(), valid);
+        QCOMPARE(address.toIPv4Address(), value);
+        QCOMPARE(address.toString(), valid ? text : QString());
     }
 };
 

@@ -30,7 +30,7 @@ struct PcSocket {
 };
 
 void send(PcSocket& pc, const QByteArray& datagram) {
-    QVERIFY(pc.socket->send(datagram, QHostAddress(QHostAddress::Broadcast),
+    QVERIFY(pc.socket->send(datagram, platform::Ipv4Address(platform::Ipv4Address::Broadcast),
                             devcfg::DefaultSearchPort));
 }
 
@@ -55,8 +55,8 @@ void TestDemoLan::searchFindsEveryDemoModule() {
     for (const platform::Datagram& reply : pc.replies()) {
         QCOMPARE(reply.data.size(), devcfg::SearchReplySize);
         QCOMPARE(reply.localPort, devcfg::DefaultSearchPort);
-        QCOMPARE(reply.sender,
-                 QHostAddress(QHostAddress(reply.data.mid(5, 4).toHex().toUInt(nullptr, 16))));
+        QCOMPARE(reply.sender, platform::Ipv4Address(platform::Ipv4Address(
+                                   reply.data.mid(5, 4).toHex().toUInt(nullptr, 16))));
         versions.append(static_cast<quint8>(reply.data[15]) | static_cast<quint8>(reply.data[16])
                                                                   << 8);
     }
@@ -104,7 +104,7 @@ void TestDemoLan::wakeUpReachesOnlyThatModulesBootLoader() {
             std::make_shared<QSignalSpy>(&demo.bootLoader(i), &sim::BootLoaderSimulator::woken));
     const auto pc = demo.pcNetwork().createSocket();
     QVERIFY(pc->send(devcfg::BuildWakeUp(demo.module(2).module().settings().mac),
-                     QHostAddress(QHostAddress::Broadcast), devcfg::WakeUpPort));
+                     platform::Ipv4Address(platform::Ipv4Address::Broadcast), devcfg::WakeUpPort));
     QTRY_COMPARE(woken[2]->size(), 1);
     for (int i = 0; i < demo.moduleCount(); ++i)
         QCOMPARE(woken[i]->size(), i == 2 ? 1 : 0);

@@ -13,7 +13,7 @@ const QString MacText = QStringLiteral("00 11 22 33 44 55");
 
 sim::ModuleSettings settings(int portCount = 3) {
     sim::ModuleSettings module;
-    module.address = QHostAddress(QStringLiteral("192.168.0.7"));
+    module.address = platform::Ipv4Address(QStringLiteral("192.168.0.7"));
     module.mac = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
     module.name = QStringLiteral("K3X");
     module.firmwareVersion = 2002;
