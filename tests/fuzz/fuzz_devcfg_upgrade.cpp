@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: {
             Host& from = op & 0x10 ? stranger : target;
             const platform::Ipv4Address to =
-                op & 0x20 ? platform::Ipv4Address::Broadcast : PcAddress;
+                op & 0x20 ? platform::Ipv4Address(platform::Ipv4Address::Broadcast) : PcAddress;
             from.socket->send(input.chunk(), to, ServerPorts[(op & 0x0F) % 6]);
             break;
         }

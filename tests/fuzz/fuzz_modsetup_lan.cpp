@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 2: {
             const platform::Ipv4Address to =
-                op & 0x20 ? platform::Ipv4Address::Broadcast : PcAddress;
+                op & 0x20 ? platform::Ipv4Address(platform::Ipv4Address::Broadcast) : PcAddress;
             modules[(op >> 4) & 1]->send(input.chunk(), to, modsetup::ModulePort);
             break;
         }
