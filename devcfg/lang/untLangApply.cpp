@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMultiHash>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -21,6 +22,37 @@ namespace {
 struct Caption {
     const char* control;
     const char* key;
+};
+
+// A form's objects by name, gathered in one walk: the main form holds several hundred, and a
+// walk per caption cost more than setting the captions.
+class FormObjects {
+public:
+    explicit FormObjects(QWidget* form) : objects_(form->findChildren<QObject*>()) {
+        for (QObject* object : objects_) {
+            if (!object->objectName().isEmpty())
+                byName_.insert(object->objectName(), object);
+        }
+    }
+    template <typename Kind> Kind* find(const QString& name) const {
+        for (auto it = byName_.constFind(name); it != byName_.cend() && it.key() == name; ++it) {
+            if (auto* found = qobject_cast<Kind*>(it.value()))
+                return found;
+        }
+        return nullptr;
+    }
+    template <typename Kind> QList<Kind*> all() const {
+        QList<Kind*> found;
+        for (QObject* object : objects_) {
+            if (auto* kind = qobject_cast<Kind*>(object))
+                found.append(kind);
+        }
+        return found;
+    }
+
+private:
+    QList<QObject*> objects_;
+    QMultiHash<QString, QObject*> byName_;
 };
 
 void SetCaption(QObject* control, const QString& text) {
@@ -36,12 +68,12 @@ void SetCaption(QObject* control, const QString& text) {
         action->setText(text);
 }
 
-void ApplyCaption(QWidget* form, const QString& control, const char* key) {
-    if (QObject* found = form->findChild<QObject*>(control))
+void ApplyCaption(const FormObjects& form, const QString& control, const char* key) {
+    if (QObject* found = form.find<QObject>(control))
         SetCaption(found, GetLangText(QString::fromLatin1(key)));
 }
 
-void ApplyCaptions(QWidget* form, std::initializer_list<Caption> captions,
+void ApplyCaptions(const FormObjects& form, std::initializer_list<Caption> captions,
                    const QString& suffix = QString()) {
     for (const Caption& caption : captions)
         ApplyCaption(form, QString::fromLatin1(caption.control) + suffix, caption.key);
@@ -54,8 +86,9 @@ void TranslateShownText(QLabel* label) {
 }
 
 // Replaces the items in place and keeps the selection (an empty one stays empty).
-void ApplyComboItems(QWidget* form, const QString& name, std::initializer_list<const char*> keys) {
-    auto* combo = form->findChild<QComboBox*>(name);
+void ApplyComboItems(const FormObjects& form, const QString& name,
+                     std::initializer_list<const char*> keys) {
+    auto* combo = form.find<QComboBox>(name);
     if (!combo)
         return;
     const int selected = combo->currentIndex();
@@ -68,9 +101,9 @@ void ApplyComboItems(QWidget* form, const QString& name, std::initializer_list<c
     combo->setCurrentIndex(selected);
 }
 
-void ApplyColumnTitles(QWidget* form, const QString& name,
+void ApplyColumnTitles(const FormObjects& form, const QString& name,
                        std::initializer_list<const char*> keys) {
-    auto* view = form->findChild<QAbstractItemView*>(name);
+    auto* view = form.find<QAbstractItemView>(name);
     if (!view)
         return;
     int column = 0;
@@ -84,18 +117,18 @@ void ApplyColumnTitles(QWidget* form, const QString& name,
     }
 }
 
-void ApplyTabTitle(QWidget* form, const QString& pageName, const char* key) {
-    auto* page = form->findChild<QWidget*>(pageName);
+void ApplyTabTitle(const FormObjects& form, const QString& pageName, const char* key) {
+    auto* page = form.find<QWidget>(pageName);
     if (!page)
         return;
-    for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
+    for (QTabWidget* tabs : form.all<QTabWidget>()) {
         const int index = tabs->indexOf(page);
         if (index >= 0)
             tabs->setTabText(index, GetLangText(QString::fromLatin1(key)));
     }
 }
 
-void ApplyMenuTexts(QWidget* mainForm) {
+void ApplyMenuTexts(const FormObjects& mainForm) {
     ApplyCaptions(mainForm, {{"mniN1", "lang_Menu_Device"},
                              {"mniN3", "lang_Menu_SetUDPPort"},
                              {"mniN4", "lang_Menu_UsrPaswd"},
@@ -105,7 +138,7 @@ void ApplyMenuTexts(QWidget* mainForm) {
                              {"mniN2", "lang_Menu_About"}});
 }
 
-void ApplySearchAndBaseTexts(QWidget* mainForm) {
+void ApplySearchAndBaseTexts(const FormObjects& mainForm) {
     ApplyCaptions(mainForm, {{"grp_SearchList", "lang_grp_SearchList"},
                              {"grp_BaseSave", "lang_grp_BaseSave"}});
     ApplyColumnTitles(mainForm, QStringLiteral("lv1"),
@@ -137,7 +170,7 @@ void ApplySearchAndBaseTexts(QWidget* mainForm) {
                     {"lang_Cbb_DHCP", "lang_Cbb_StaticIP"});
 }
 
-void ApplyPortPageTexts(QWidget* mainForm, int port) {
+void ApplyPortPageTexts(const FormObjects& mainForm, int port) {
     const QString digit = QString::number(port);
     ApplyCaptions(mainForm,
                   {{"lbl_BaudRate", "lang_Lbl_Baudrate"},
@@ -163,10 +196,10 @@ void ApplyPortPageTexts(QWidget* mainForm, int port) {
     ApplyCaptions(mainForm, {{"chk_RFC2217", "lang_Chkbox_RFC22170"}}, digit);
 }
 
-void ApplyStatusPanels(QWidget* mainForm, int searchPort) {
+void ApplyStatusPanels(const FormObjects& mainForm, int searchPort) {
     for (int panel : {0, 1})
-        TranslateShownText(mainForm->findChild<QLabel*>(StatusPanelName(panel)));
-    if (auto* portPanel = mainForm->findChild<QLabel*>(StatusPanelName(2)))
+        TranslateShownText(mainForm.find<QLabel>(StatusPanelName(panel)));
+    if (auto* portPanel = mainForm.find<QLabel>(StatusPanelName(2)))
         portPanel->setText(GetLangText(QStringLiteral("lang_Hint_UDPPortChange")) +
                            QString::number(searchPort));
 }
@@ -182,48 +215,51 @@ void ApplyMainTexts(QWidget* mainForm, const QString& versionText, int searchPor
         return;
     mainForm->setWindowTitle(GetLangText(QStringLiteral("lang_Main_Title")) + QStringLiteral(" V") +
                              versionText);
-    ApplyMenuTexts(mainForm);
-    ApplySearchAndBaseTexts(mainForm);
+    const FormObjects objects(mainForm);
+    ApplyMenuTexts(objects);
+    ApplySearchAndBaseTexts(objects);
     for (int port : {0, 1, 2})
-        ApplyPortPageTexts(mainForm, port);
-    ApplyTabTitle(mainForm, QStringLiteral("ts1"), "lang_Ts_Port0");
-    ApplyTabTitle(mainForm, QStringLiteral("ts2"), "lang_Ts_Port1");
-    ApplyTabTitle(mainForm, QStringLiteral("ts3"), "lang_Ts_Port2");
-    ApplyStatusPanels(mainForm, searchPort);
+        ApplyPortPageTexts(objects, port);
+    ApplyTabTitle(objects, QStringLiteral("ts1"), "lang_Ts_Port0");
+    ApplyTabTitle(objects, QStringLiteral("ts2"), "lang_Ts_Port1");
+    ApplyTabTitle(objects, QStringLiteral("ts3"), "lang_Ts_Port2");
+    ApplyStatusPanels(objects, searchPort);
 }
 
 void ApplyLogTexts(QWidget* logForm) {
     if (!logForm)
         return;
     logForm->setWindowTitle(GetLangText(QStringLiteral("lang_Log_Title")));
-    ApplyCaptions(logForm, {{"btn_OK", "lang_Log_OK"}, {"btn_Cancel", "lang_Log_Cancel"}});
+    ApplyCaptions(FormObjects(logForm),
+                  {{"btn_OK", "lang_Log_OK"}, {"btn_Cancel", "lang_Log_Cancel"}});
 }
 
 void ApplyAboutTexts(QWidget* aboutForm) {
     if (!aboutForm)
         return;
     aboutForm->setWindowTitle(GetLangText(QStringLiteral("lang_About_Title")));
-    ApplyCaptions(aboutForm, {{"lbl_SoftName", "lang_About_SoftName"},
-                              {"lbl_About_version", "lang_About_Version"},
-                              {"lbl_Aboutl_Description", "lang_About_Description"},
-                              {"lbl_About_Contact", "lang_About_Contact"},
-                              {"lbl_About_Website", "lang_About_Website"},
-                              {"lbl_About_Tel", "lang_About_Tel"},
-                              {"lbl_About_Email", "lang_About_Email"},
-                              {"btn_About_Yes", "lang_About_OK"}});
+    ApplyCaptions(FormObjects(aboutForm), {{"lbl_SoftName", "lang_About_SoftName"},
+                                           {"lbl_About_version", "lang_About_Version"},
+                                           {"lbl_Aboutl_Description", "lang_About_Description"},
+                                           {"lbl_About_Contact", "lang_About_Contact"},
+                                           {"lbl_About_Website", "lang_About_Website"},
+                                           {"lbl_About_Tel", "lang_About_Tel"},
+                                           {"lbl_About_Email", "lang_About_Email"},
+                                           {"btn_About_Yes", "lang_About_OK"}});
 }
 
 void ApplyUpgradeTexts(QWidget* upgradeForm) {
     if (!upgradeForm)
         return;
     upgradeForm->setWindowTitle(GetLangText(QStringLiteral("lang_Upgrade_Title")));
-    ApplyCaptions(upgradeForm, {{"grp1", "lang_Upgrade_grpClnt"},
-                                {"grp2", "lang_Upgrade_grpFileName"},
-                                {"btn_Program", "lang_Upgrade_btnProgram"},
-                                {"btn_Exit", "lang_Upgrade_btnExit"},
-                                {"lbl_IP", "lang_Upgrade_lblClientIP"},
-                                {"lbl_MAC", "lang_Upgrade_lblClientMAC"}});
-    TranslateShownText(upgradeForm->findChild<QLabel*>(QStringLiteral("lbl_Info")));
+    const FormObjects objects(upgradeForm);
+    ApplyCaptions(objects, {{"grp1", "lang_Upgrade_grpClnt"},
+                            {"grp2", "lang_Upgrade_grpFileName"},
+                            {"btn_Program", "lang_Upgrade_btnProgram"},
+                            {"btn_Exit", "lang_Upgrade_btnExit"},
+                            {"lbl_IP", "lang_Upgrade_lblClientIP"},
+                            {"lbl_MAC", "lang_Upgrade_lblClientMAC"}});
+    TranslateShownText(objects.find<QLabel>(QStringLiteral("lbl_Info")));
 }
 
 void ApplyAllTexts(const LanguageForms& forms) {
