@@ -14,6 +14,18 @@ function(qrv_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")
 endfunction()
 
+# qrv_install_desktop_program(NAME): the program, its menu entry and its icon in the sizes
+# desktops look for, from the app folder's desktop/ subfolder.
+function(qrv_install_desktop_program name)
+    install(TARGETS ${name} RUNTIME DESTINATION bin)
+    install(FILES desktop/${name}.desktop DESTINATION share/applications)
+    install(FILES desktop/${name}.svg DESTINATION share/icons/hicolor/scalable/apps)
+    foreach(size 48 128)
+        install(FILES desktop/${name}-${size}.png RENAME ${name}.png
+                DESTINATION share/icons/hicolor/${size}x${size}/apps)
+    endforeach()
+endfunction()
+
 # Adds every immediate subfolder that has a CMakeLists.txt, in name order, so each
 # area of a program owns its own build file.
 macro(qrv_add_subdirectories)

@@ -34,15 +34,13 @@ Outbox::~Outbox() {
 void Outbox::open(int descriptor) {
     close();
     const std::lock_guard lock(mutex_);
-    const int duplicate = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    open_ = duplicate >= 0;
-    descriptor_ = duplicate;
+    descriptor_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
 }
 
 bool Outbox::queue(const QByteArray& data) {
     {
         const std::lock_guard lock(mutex_);
-        if (!open_)
+        if (descriptor_ < 0)
             return false;
         // A short message to an idle connection goes at once: handing it to the worker
         // would only add the worker's wake-up to its way.
@@ -63,18 +61,17 @@ bool Outbox::queue(const QByteArray& data) {
 
 void Outbox::close() {
     std::unique_lock lock(mutex_);
-    if (!open_ && descriptor_ < 0)
+    const int descriptor = descriptor_.exchange(-1);
+    if (descriptor < 0)
         return;
-    open_ = false;
     workerDone_.wait(lock, [this] { return !workerSending_; });
     for (; !queue_.empty(); queue_.pop_front(), frontOffset_ = 0) {
         const QByteArray& front = queue_.front();
-        if (sendNow(descriptor_, front, frontOffset_) < front.size() - frontOffset_)
+        if (sendNow(descriptor, front, frontOffset_) < front.size() - frontOffset_)
             break;
     }
     dropQueue();
-    ::close(descriptor_);
-    descriptor_ = -1;
+    ::close(descriptor);
     lock.unlock();
     // The worker may be waiting for room on the duplicate; that wait holds the connection.
     worker_.wake();
@@ -82,18 +79,19 @@ void Outbox::close() {
 
 Outbox::Step Outbox::sendSome() {
     std::unique_lock lock(mutex_);
-    if (!open_ || queue_.empty())
+    const int descriptor = descriptor_;
+    if (descriptor < 0 || queue_.empty())
         return Step::Idle;
     // Sent without the lock, so the window's thread can queue meanwhile; close() waits.
     const QByteArray front = queue_.front();
     const qint64 offset = frontOffset_;
     workerSending_ = true;
     lock.unlock();
-    const ssize_t sent = sendNow(descriptor_, front, offset);
+    const ssize_t sent = sendNow(descriptor, front, offset);
     const int error = errno;
     lock.lock();
     workerSending_ = false;
-    if (!open_) {
+    if (descriptor_ < 0) {
         workerDone_.notify_all();
         return Step::Idle;
     }

@@ -52,9 +52,8 @@ private:
     std::condition_variable workerDone_;
     std::deque<QByteArray> queue_;
     qint64 frontOffset_ = 0;
-    bool open_ = false;
     bool workerSending_ = false;
-    std::atomic<int> descriptor_{-1};
+    std::atomic<int> descriptor_{-1}; // -1 when not open
     std::atomic<qint64> queuedBytes_{0};
 };
 

@@ -3,7 +3,6 @@
 // libraries it brings (Kerberos, proxy resolution) at every start.
 #pragma once
 
-#include <QHashFunctions>
 #include <QString>
 
 namespace platform {
@@ -32,9 +31,5 @@ private:
     quint32 value_ = 0;
     bool null_ = true;
 };
-
-inline size_t qHash(const Ipv4Address& address, size_t seed = 0) {
-    return qHashMulti(seed, address.toIPv4Address(), address.isNull());
-}
 
 } // namespace platform

@@ -10,9 +10,8 @@ QList<Ipv4Address> UdpNetwork::localAddresses() const {
 }
 
 bool UdpNetwork::isOwnAddress(const Ipv4Address& address) const {
-    const Ipv4Address plain(address.toIPv4Address());
     for (const LocalInterface& local : interfaces()) {
-        if (local.address == plain)
+        if (local.address == address)
             return true;
     }
     return false;
