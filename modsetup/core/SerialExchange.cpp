@@ -12,9 +12,12 @@ constexpr int WriteAnswerSize = 1;
 constexpr char AckByte = 'K';
 constexpr char ErrorByte = 'E';
 constexpr char VersionByte = 'V';
+// An "E" answer is the letter and the checksum the module computed.
+constexpr int ErrorAnswerSize = 2;
 
-// Answers of these kinds have no fixed length and end with a quiet line.
-bool endsByQuiet(const QByteArray& answer) {
+// "E" and "V" answers say what they are in their first byte, so what has arrived of them
+// when the time-out ends is still handled; a slow line may pause between their bytes.
+bool knownByFirstByte(const QByteArray& answer) {
     return answer.startsWith(ErrorByte) || answer.startsWith(VersionByte);
 }
 
@@ -43,10 +46,7 @@ SerialExchange::SerialExchange(platform::SerialPort& port, const LangTable& lang
     : QObject(parent), m_port(port), m_lang(lang), m_comDevicePattern(std::move(comDevicePattern)) {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(AnswerTimeoutMs);
-    m_quietGap.setSingleShot(true);
-    m_quietGap.setInterval(AnswerQuietGapMs);
     connect(&m_timeout, &QTimer::timeout, this, &SerialExchange::onTimeout);
-    connect(&m_quietGap, &QTimer::timeout, this, &SerialExchange::finishAnswer);
     connect(&m_port, &platform::SerialPort::dataReceived, this, &SerialExchange::onData);
     connect(&m_port, &platform::SerialPort::failed, this, &SerialExchange::onFailed);
 }
@@ -130,24 +130,27 @@ void SerialExchange::reportOpenError(const platform::SerialError& error, const Q
     emit logged(line + timeText(), LogMode::Append);
 }
 
-// The answer is collected until the awaited number of bytes is there, as the bytes may
-// arrive a few at a time; "E" and "V" answers are taken when the line goes quiet.
+// The answer is collected until it is complete, as the bytes may arrive a few at a time
+// with pauses between them; only the time-out ends the wait early.
 void SerialExchange::onData() {
     if (!m_timeout.isActive()) {
         m_port.readAll();
         return;
     }
     m_answer += m_port.readAll();
-    if (m_answer.isEmpty())
-        return;
-    if (endsByQuiet(m_answer))
-        m_quietGap.start();
-    else if (m_answer.size() >= m_awaited)
+    if (!m_answer.isEmpty() && m_answer.size() >= completeSize())
         finishAnswer();
 }
 
+int SerialExchange::completeSize() const {
+    if (m_answer.startsWith(ErrorByte))
+        return ErrorAnswerSize;
+    if (m_answer.startsWith(VersionByte))
+        return VersionAnswerSize;
+    return m_awaited;
+}
+
 void SerialExchange::finishAnswer() {
-    m_quietGap.stop();
     m_timeout.stop();
     const QByteArray answer = m_answer;
     m_answer.clear();
@@ -173,7 +176,7 @@ void SerialExchange::handleAnswer(const QByteArray& answer) {
             line("lang_readfromCOMerror");
         }
     } else if (first == ErrorByte) {
-        if (answer.size() == 2)
+        if (answer.size() == ErrorAnswerSize)
             emit logged(m_lang.getlang(QStringLiteral("lang_sumError")) +
                             hexstr(static_cast<quint8>(answer[1]), 2),
                         LogMode::Append);
@@ -194,20 +197,23 @@ void SerialExchange::onFailed(const platform::SerialError& error) {
     if (!m_timeout.isActive())
         return;
     m_timeout.stop();
-    m_quietGap.stop();
     m_port.close();
     reportOpenError(error, QString());
 }
 
 void SerialExchange::onTimeout() {
-    m_quietGap.stop();
+    if (knownByFirstByte(m_answer)) {
+        finishAnswer();
+        return;
+    }
+    m_answer.clear();
     emit logged(m_lang.getlang(QStringLiteral("lang_comport_timeout")), LogMode::Append);
     m_port.close();
 }
 
 void SerialExchange::closePort() {
     m_timeout.stop();
-    m_quietGap.stop();
+    m_answer.clear();
     m_port.close();
 }
 

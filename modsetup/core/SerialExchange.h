@@ -21,8 +21,6 @@ struct SerialError;
 namespace modsetup {
 
 inline constexpr int AnswerTimeoutMs = 2000;
-// "E" and "V" answers have no fixed length: they end when the line has been quiet this long.
-inline constexpr int AnswerQuietGapMs = 100;
 
 QByteArray readConfigCommand();  // 0x55 0xBC
 QByteArray readVersionCommand(); // "VR"
@@ -61,6 +59,7 @@ private:
     void reportOpenError(const platform::SerialError& error, const QString& portText);
     void onData();
     void onFailed(const platform::SerialError& error);
+    int completeSize() const;
     void finishAnswer();
     void handleAnswer(const QByteArray& answer);
     void onTimeout();
@@ -69,7 +68,6 @@ private:
     const LangTable& m_lang;
     QString m_comDevicePattern;
     QTimer m_timeout;
-    QTimer m_quietGap;
     QByteArray m_answer;
     int m_awaited = 0;
 };

@@ -5,8 +5,12 @@
 #include "SingleModule.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace modsetup;
@@ -44,6 +48,39 @@ struct Bench {
         while (port->isOpen() && !deadline.hasExpired())
             QTest::qWait(10);
         return !port->isOpen() && !exchange->busy();
+    }
+};
+
+// A module on a line as slow as a real one: socat on a pseudo-terminal takes the two
+// command bytes, then sends the answer one byte at a time with a pause after each.
+struct PacedPeer {
+    QTemporaryDir dir;
+    QProcess socat;
+    QString device = dir.filePath(QStringLiteral("tty"));
+
+    bool start(const QByteArray& answer, int pauseMs) {
+        QString script = QStringLiteral("head -c 2 >/dev/null\n");
+        for (const char byte : answer)
+            script += QStringLiteral("printf '\\%1'\nsleep %2\n")
+                          .arg(static_cast<quint8>(byte), 3, 8, QLatin1Char('0'))
+                          .arg(pauseMs / 1000.0);
+        script += QStringLiteral("sleep 10\n");
+        // A script file: socat would read the escapes of a command given inline.
+        const QString scriptFile = dir.filePath(QStringLiteral("answer.sh"));
+        QFile file(scriptFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(script.toLatin1()) < 0)
+            return false;
+        file.close();
+        socat.start(QStringLiteral("socat"), {QStringLiteral("PTY,link=%1,raw,echo=0").arg(device),
+                                              QStringLiteral("EXEC:sh %1").arg(scriptFile)});
+        const QDeadlineTimer deadline(5000);
+        while (!QFileInfo::exists(device) && !deadline.hasExpired())
+            QTest::qWait(10);
+        return QFileInfo::exists(device);
+    }
+    ~PacedPeer() {
+        socat.kill();
+        socat.waitForFinished(1000);
     }
 };
 
@@ -136,6 +173,36 @@ private slots:
         QCOMPARE(bench.version, QStringLiteral("V413"));
         QVERIFY(
             bench.log.endsWith(QStringLiteral("lang_sendReadCmd VR \r\nlang_comReadVer\r\nV413")));
+    }
+
+    void pausesBetweenBytesDoNotEndTheAnswer_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("versionRead");
+        QTest::addColumn<QString>("lastLines");
+        QTest::newRow("version, 150 ms a byte")
+            << QByteArray("V412") << true << "lang_comReadVer\r\nV412";
+        QTest::newRow("version cut short, taken at the time-out")
+            << QByteArray("V41") << true << "lang_comReadVer\r\nV41";
+        // NOLINTNEXTLINE(modernize-raw-string-literal): 0x3F is the checksum byte, not a "?"
+        QTest::newRow("checksum error") << QByteArray("E\x3F") << false << "lang_sumError3F";
+    }
+    void pausesBetweenBytesDoNotEndTheAnswer() {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, versionRead);
+        QFETCH(QString, lastLines);
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+            QSKIP("socat is not installed");
+        PacedPeer peer;
+        QVERIFY(peer.start(answer, 150));
+        Bench bench(peer.device);
+        if (versionRead)
+            bench.exchange->readVersion(QStringLiteral("1"));
+        else
+            bench.exchange->writeConfig(QStringLiteral("1"), ParameterArea{});
+        QVERIFY(bench.settled());
+        QVERIFY2(bench.log.endsWith(QStringLiteral("\r\n") + lastLines), qPrintable(bench.log));
+        if (versionRead)
+            QCOMPARE(bench.version, QString::fromLatin1(answer));
     }
 
     void noModuleTimesOut() {
