@@ -51,7 +51,7 @@ bool DailyResetCheck::due(const std::optional<QTime>& resetTime, const QDateTime
     QDateTime occurrence(current.date(), *resetTime, current.timeZone());
     if (occurrence > current)
         occurrence = occurrence.addDays(-1);
-    return occurrence > before;
+    return occurrence > before && occurrence.secsTo(current) <= ResetCatchUpSeconds;
 }
 
 } // namespace modsetup

@@ -333,6 +333,13 @@ void tst_Form1::dailyResetStartsOnceWhenTheTimeIsPassed_data() {
     QTest::newRow("not yet") << "8:5:0" << QList{at(8, 4, 58), at(8, 4, 59)} << 0;
     QTest::newRow("started after the time") << "8:5:0" << QList{at(8, 5, 1), at(8, 5, 2)} << 0;
     QTest::newRow("over midnight") << "23:59:59" << QList{at(23, 59, 58), at(0, 0, 1, 1)} << 1;
+    QTest::newRow("busy for a minute")
+        << "8:5:0" << QList{at(8, 4, 59), at(8, 6, 0), at(8, 6, 1)} << 1;
+    QTest::newRow("busy for longer") << "8:5:0" << QList{at(8, 4, 59), at(8, 6, 1)} << 0;
+    QTest::newRow("asleep over the time")
+        << "8:5:0" << QList{at(8, 4, 59), at(11, 30, 0), at(11, 30, 1)} << 0;
+    QTest::newRow("asleep over midnight")
+        << "23:59:59" << QList{at(23, 0, 0), at(7, 0, 0, 1), at(7, 0, 1, 1)} << 0;
     QTest::newRow("two days") << "8:5:0"
                               << QList{at(8, 4, 59), at(8, 5, 0), at(8, 4, 59, 1), at(8, 5, 0, 1)}
                               << 2;
