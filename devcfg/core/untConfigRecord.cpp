@@ -123,6 +123,8 @@ QString CharFieldToText(const quint8* field, int width) {
 }
 
 void TextToCharField(const QString& text, quint8* field, int width) {
+    if (text == CharFieldToText(field, width))
+        return;
     const QByteArray bytes = platform::toCp936Limited(text, width);
     std::fill_n(field, width, quint8(0));
     std::copy(bytes.cbegin(), bytes.cend(), field);

@@ -39,7 +39,10 @@ bool Ipv4TextToField(const QString& text, quint8* field);
 std::optional<quint32> TextToWholeNumber(const QString& text);
 // Code page 936 text up to the first zero byte.
 QString CharFieldToText(const quint8* field, int width);
-// Cut to width bytes without splitting a two-byte character, zero-padded.
+// Cut to width bytes without splitting a two-byte character, zero-padded. A text that
+// still reads as what the field holds leaves the field byte for byte: bytes that are not
+// valid code page 936 (erased flash, another tool's code page) show as U+FFFD, and
+// encoding that back would turn each of them into "?".
 void TextToCharField(const QString& text, quint8* field, int width);
 
 // The items of the panels' lists, in list order.

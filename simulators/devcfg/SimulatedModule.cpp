@@ -147,6 +147,10 @@ QByteArray SimulatedModule::searchReply() const {
     return reply;
 }
 
+void SimulatedModule::overwriteImage(int offset, const QByteArray& bytes) {
+    image.replace(offset, bytes.size(), bytes);
+}
+
 std::optional<QByteArray> SimulatedModule::answer(const QByteArray& datagram) {
     if (datagram == devcfg::BuildSearchRequest())
         return searchReply();

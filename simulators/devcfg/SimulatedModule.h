@@ -55,6 +55,8 @@ public:
 
     QByteArray searchReply() const;
     const QByteArray& configImage() const { return image; }
+    // Bytes put into the image as they are, as erased flash or another tool leaves them.
+    void overwriteImage(int offset, const QByteArray& bytes);
     const ModuleSettings& settings() const { return moduleSettings; }
 
 private:

@@ -172,6 +172,45 @@ private slots:
         QCOMPARE(bytesAt(record, 37, 6), platform::toCp936(QString::fromUtf8("a一二")) + '\0');
     }
 
+    // Bytes that are not valid code page 936 survive a save of the untouched field; an
+    // edited field is encoded from its new text.
+    void textFieldsKeepBytesThatDoNotDecode_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("erased name") << "modName" << 21 << QByteArray(16, '\xFF');
+        QTest::newRow("name ending in FF FF") << "modName" << 21 << QByteArray("K3X-\xFF\xFF");
+        QTest::newRow("lead byte without trail") << "modName" << 21 << QByteArray("Caf\xE9");
+        QTest::newRow("module user name") << "userName" << 37 << QByteArray("\xFF\x80us");
+        QTest::newRow("module password") << "password" << 43 << QByteArray("pw\xFF\xFF\xFF\xFF");
+        QTest::newRow("remote address") << "remoteAddress" << 16 << QByteArray("host\xFF");
+    }
+    void textFieldsKeepBytesThatDoNotDecode() {
+        QFETCH(QString, field);
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        const bool port = field == "remoteAddress";
+        // Around the field a record whose other fields all convert back.
+        Record read = port ? encodedPort(typicalPort()) : recordWith(0, {});
+        std::copy(bytes.cbegin(), bytes.cend(), read.begin() + offset);
+        const auto saved = [&](const std::function<void(QString&)>& edit) {
+            Record record = read;
+            if (port) {
+                PortSettings s = DecodePortRecord(record.data());
+                edit(s.remoteAddress);
+                return encodedPort(s, record);
+            }
+            BaseSettings s = DecodeBaseRecord(record.data());
+            edit(field == "modName" ? s.modName : field == "userName" ? s.userName : s.password);
+            EncodeBaseRecord(s, record.data());
+            return record;
+        };
+        QCOMPARE(bytesAt(saved([](QString&) {}), 0, ConfigImageSize).toHex(),
+                 bytesAt(read, 0, ConfigImageSize).toHex());
+        const Record edited = saved([](QString& text) { text = "new"; });
+        QCOMPARE(bytesAt(edited, offset, 4), QByteArray("new\0", 4));
+    }
+
     void emptyHttpPortStopsBaseEncodingThere() {
         const Record previous = recordWith(0, QByteArray(BaseRecordSize, '\x11'));
         BaseSettings s = DecodeBaseRecord(previous.data());

@@ -93,6 +93,35 @@ private slots:
         QCOMPARE(bench.text("edt_ModName"), QString::fromUtf8("串口服务器一号"));
     }
 
+    // A module's text bytes that are not valid code page 936 go back as they came when
+    // the user saves without touching the field.
+    void untouchedTextFieldsGoBackByteForByte_data() {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("erased name") << 21 << QByteArray(16, '\xFF') << "btn_BaseSave";
+        QTest::newRow("name ending in FF FF")
+            << 21 << QByteArray("K3X-\xFF\xFF\0\0\0\0\0\0\0\0\0\0", 16) << "btn_BaseSave";
+        QTest::newRow("lead byte without trail")
+            << 21 << QByteArray("Caf\xE9\0\0\0\0\0\0\0\0\0\0\0\0", 16) << "btn_BaseSave";
+        QTest::newRow("remote address")
+            << 67 + 16 << QByteArray("host\xFF").leftJustified(30, '\0') << "btn_SaveCOM0";
+    }
+    void untouchedTextFieldsGoBackByteForByte() {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, field);
+        QFETCH(QString, button);
+        MainWindowBench bench;
+        sim::SimulatedModule& module = bench.lan.module(0).module();
+        module.overwriteImage(offset, field);
+        const QByteArray before = module.configImage();
+        bench.readModule("192.168.0.7");
+        bench.click(button);
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_ACK"));
+        QCOMPARE(module.configImage().mid(offset, field.size()).toHex(' '), field.toHex(' '));
+        QCOMPARE(module.configImage(), before);
+    }
+
     void readClearsTheEditsButNotTheLists() {
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
