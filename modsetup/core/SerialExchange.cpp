@@ -1,6 +1,9 @@
 #include "SerialExchange.h"
 
+#include "SerialDevices.h"
 #include "SerialPort.h"
+
+#include <QFileInfo>
 
 namespace modsetup {
 
@@ -19,6 +22,22 @@ constexpr int ErrorAnswerSize = 2;
 // when the time-out ends is still handled; a slow line may pause between their bytes.
 bool knownByFirstByte(const QByteArray& answer) {
     return answer.startsWith(ErrorByte) || answer.startsWith(VersionByte);
+}
+
+// text with each %1, %2, ... replaced by its argument, in one pass (an argument that holds
+// "%1" itself, as a device pattern does, stays as it is).
+QString withArgs(const QString& text, const QStringList& args) {
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (text[i] == u'%' && n >= 1 && n <= args.size()) {
+            result += args[n - 1];
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -85,7 +104,8 @@ void SerialExchange::writeConfig(const QString& portText, const ParameterArea& a
 void SerialExchange::send(const QString& portText, const QByteArray& command, int awaited,
                           const QString& sentText) {
     platform::SerialError error;
-    const QString device = platform::comPortDevice(m_comDevicePattern, comNumberOf(portText));
+    m_device = platform::comPortDevice(m_comDevicePattern, comNumberOf(portText));
+    const QString& device = m_device;
     if (device.isEmpty()) {
         error = {platform::SerialError::Kind::InvalidPort, platform::InvalidPortErrorNumber, {}};
         reportOpenError(error, portText);
@@ -122,12 +142,48 @@ void SerialExchange::reportOpenError(const platform::SerialError& error, const Q
         line = m_lang.getlang(QStringLiteral("lang_comInuse")) + portText +
                m_lang.getlang(QStringLiteral("lang_comInuse2"));
         break;
+    case platform::SerialError::Kind::PermissionDenied: {
+        QString group = platform::deviceGroup(m_device);
+        if (group.isEmpty())
+            group = QString::fromLatin1(platform::DefaultSerialGroup);
+        line = withArgs(m_lang.getlang(QStringLiteral("lang_comNoPermission")), {m_device, group}) +
+               QLatin1Char(' ');
+        break;
+    }
     default:
         line = m_lang.getlang(QStringLiteral("lang_unkonwn_error")) +
                QString::number(error.number) + QLatin1Char(' ') + error.text + QLatin1Char(' ');
         break;
     }
     emit logged(line + timeText(), LogMode::Append);
+    if (!m_device.isEmpty())
+        reportDevice(error);
+}
+
+void SerialExchange::reportDevice(const platform::SerialError& error) {
+    const auto line = [this](const char* key, const QStringList& args) {
+        emit logged(withArgs(m_lang.getlang(QString::fromLatin1(key)), args), LogMode::Append);
+    };
+    switch (error.kind) {
+    case platform::SerialError::Kind::PermissionDenied:
+        return; // its line names the device
+    case platform::SerialError::Kind::InvalidPort: {
+        line("lang_comNoDevice", {m_device});
+        const QStringList present =
+            platform::presentSerialDevices(QFileInfo(m_device).absolutePath());
+        if (present.isEmpty())
+            line("lang_comNoDevices", {});
+        else
+            line("lang_comDevicesPresent", {present.join(QStringLiteral(", "))});
+        line("lang_comDeviceSetting",
+             {m_comDevicePattern, platform::comPortDevice(m_comDevicePattern, 1),
+              QStringLiteral("%1")});
+        return;
+    }
+    default:
+        line("lang_comDeviceTried", {m_device});
+        return;
+    }
 }
 
 // The answer is collected until it is complete, as the bytes may arrive a few at a time

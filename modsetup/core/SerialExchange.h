@@ -57,6 +57,8 @@ private:
     void send(const QString& portText, const QByteArray& command, int awaited,
               const QString& sentText);
     void reportOpenError(const platform::SerialError& error, const QString& portText);
+    // What the system says about the device tried, and what the user can do.
+    void reportDevice(const platform::SerialError& error);
     void onData();
     void onFailed(const platform::SerialError& error);
     int completeSize() const;
@@ -67,6 +69,7 @@ private:
     platform::SerialPort& m_port;
     const LangTable& m_lang;
     QString m_comDevicePattern;
+    QString m_device; // the device of the last command, empty for a port number below 1
     QTimer m_timeout;
     QByteArray m_answer;
     int m_awaited = 0;

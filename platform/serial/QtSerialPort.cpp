@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSerialPort>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -14,9 +15,11 @@ SerialError otherError(const QSerialPort& port) {
     return {SerialError::Kind::Other, static_cast<int>(port.error()), port.errorString()};
 }
 
+// With the effective ids, as open() checks them.
 bool accessible(const QString& device) {
 #ifdef Q_OS_UNIX
-    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+    return ::faccessat(AT_FDCWD, QFile::encodeName(device).constData(), R_OK | W_OK, AT_EACCESS) ==
+           0;
 #else
     Q_UNUSED(device);
     return true;
@@ -34,7 +37,8 @@ SerialError openError(const QSerialPort& port, const QString& device) {
     case QSerialPort::PermissionError:
         if (accessible(device))
             return {SerialError::Kind::PortInUse, PortInUseErrorNumber, port.errorString()};
-        return otherError(port);
+        return {SerialError::Kind::PermissionDenied, static_cast<int>(port.error()),
+                port.errorString()};
     default:
         return otherError(port);
     }

@@ -13,8 +13,9 @@ namespace platform {
 struct SerialError {
     enum class Kind {
         None,
-        InvalidPort, // no such device
-        PortInUse,   // already open, here or by another program
+        InvalidPort,      // no such device
+        PortInUse,        // already open, here or by another program
+        PermissionDenied, // the device exists, but this user may not open it
         Other,
     };
     Kind kind = Kind::None;

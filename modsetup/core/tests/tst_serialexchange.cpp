@@ -5,6 +5,7 @@
 #include "SingleModule.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,6 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace modsetup;
 
@@ -83,6 +88,39 @@ struct PacedPeer {
         socat.waitForFinished(1000);
     }
 };
+
+// A device folder of its own, which another user may look into.
+struct DeviceFolder {
+    QTemporaryDir dir;
+    DeviceFolder() { ::chmod(QFile::encodeName(dir.path()).constData(), 0755); }
+    // A device file owned by root and group, read and written by both only.
+    bool addDevice(const QString& name, const char* group) {
+        const QString path = dir.filePath(name);
+        const struct group* owner = ::getgrnam(group);
+        return QFile(path).open(QIODevice::WriteOnly) && owner &&
+               ::chown(QFile::encodeName(path).constData(), 0, owner->gr_gid) == 0 &&
+               ::chmod(QFile::encodeName(path).constData(), 0660) == 0;
+    }
+};
+
+// While it lives, the process acts as the user nobody, outside every group of devices.
+struct AsNobody {
+    static constexpr uid_t Nobody = 65534;
+    bool active = ::geteuid() == 0 && ::seteuid(Nobody) == 0;
+    ~AsNobody() {
+        if (active && ::seteuid(0) != 0)
+            qFatal("cannot become root again");
+    }
+};
+
+LangTable shippedLang(int langIndex) {
+    QFile file(QStringLiteral(MODSETUP_LANG_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no lang.txt");
+    LangTable lang = LangTable::parse(file.readAll());
+    lang.setLangIndex(langIndex);
+    return lang;
+}
 
 } // namespace
 
@@ -222,10 +260,11 @@ private slots:
         bench.module.setSilent(true);
         bench.exchange->readConfig(QStringLiteral("1"));
         bench.exchange->readConfig(QStringLiteral("1"));
-        QVERIFY(QRegularExpression(
-                    QStringLiteral("\r\nlang_comInuse1lang_comInuse2\\d\\d:\\d\\d:\\d\\d$"))
-                    .match(bench.log)
-                    .hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("\r\nlang_comInuse1lang_comInuse2\\d\\d:\\d\\d:\\d\\d"
+                                              "\r\nlang_comDeviceTried$"))
+                .match(bench.log)
+                .hasMatch());
         QVERIFY(bench.port->isOpen()); // the first command still waits
         bench.exchange->closePort();
     }
@@ -246,6 +285,61 @@ private slots:
         QVERIFY(!bench.port->isOpen());
         QVERIFY(bench.log.contains(QStringLiteral("\r\nlang_comInvalid") + portText +
                                    QStringLiteral("lang_comInvalid2")));
+    }
+
+    // What the log tells about the device behind the COM number (%dir: the device folder).
+    void deviceErrorsSayWhatToDo_data() {
+        QTest::addColumn<QStringList>("devices");
+        QTest::addColumn<QString>("portText");
+        QTest::addColumn<int>("langIndex");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("missing, another present")
+            << QStringList{"ttyUSB0"} << "3" << EnglishIndex
+            << QStringList{"The serial device %dir/ttyS2 does not exist.",
+                           "Serial devices that can be opened: %dir/ttyUSB0",
+                           "(now %dir/ttyS%1: COM1 opens %dir/ttyS0); for a USB adapter set "
+                           "comdevice=/dev/ttyUSB%1."};
+        QTest::newRow("missing, none present")
+            << QStringList{} << "1" << EnglishIndex
+            << QStringList{
+                   "The serial device %dir/ttyS0 does not exist.",
+                   "No serial device (/dev/ttyS*, /dev/ttyUSB*, /dev/ttyACM*) can be opened."};
+        QTest::newRow("missing, in Chinese")
+            << QStringList{"ttyACM0", "ttyS1"} << "1" << ChineseIndex
+            << QStringList{"串口设备 %dir/ttyS0 不存在。",
+                           "可以打开的串口设备：%dir/ttyACM0, %dir/ttyS1"};
+        QTest::newRow("no permission")
+            << QStringList{"ttyS0"} << "1" << EnglishIndex
+            << QStringList{"No permission to open the serial device %dir/ttyS0: the user must be "
+                           "in the group that owns it, uucp. Run sudo usermod -aG uucp $USER, then "
+                           "log out and in again"};
+        QTest::newRow("no permission, in Chinese")
+            << QStringList{"ttyS0"} << "1" << ChineseIndex
+            << QStringList{"没有权限打开串口设备 %dir/ttyS0：用户必须属于拥有该设备的组 uucp。"
+                           "请执行 sudo usermod -aG uucp $USER，然后注销并重新登录"};
+    }
+    void deviceErrorsSayWhatToDo() {
+        QFETCH(QStringList, devices);
+        QFETCH(QString, portText);
+        QFETCH(int, langIndex);
+        QFETCH(QStringList, lines);
+        if (::geteuid() != 0)
+            QSKIP("device files with a group, and acting as another user, need root");
+        DeviceFolder folder;
+        for (const QString& device : devices)
+            QVERIFY(folder.addDevice(device, "uucp"));
+        Bench bench(folder.dir.filePath(QStringLiteral("ttyS%1")));
+        bench.lang = shippedLang(langIndex);
+        {
+            const AsNobody nobody;
+            QVERIFY(nobody.active);
+            bench.exchange->readVersion(portText);
+        }
+        QVERIFY(!bench.port->isOpen());
+        for (QString line : lines) {
+            line.replace(QStringLiteral("%dir"), folder.dir.path());
+            QVERIFY2(bench.log.contains(line), qPrintable(bench.log));
+        }
     }
 
     void refusedFrameSendsNothing() {

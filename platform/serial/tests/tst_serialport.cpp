@@ -1,11 +1,19 @@
-// The Qt serial port on a pseudo-terminal: bytes both ways, and the open errors told apart.
+// The Qt serial port on a pseudo-terminal: bytes both ways, and the open errors told apart;
+// the serial devices of a device folder and the group that owns a device.
+#include "SerialDevices.h"
 #include "SerialPort.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +97,34 @@ private slots:
         QCOMPARE(error.number, platform::PortInUseErrorNumber);
         first->close();
         QVERIFY(second->open(pty.slave));
+    }
+
+    void presentSerialDevices() {
+        QTemporaryDir dev;
+        for (const char* name :
+             {"ttyS0", "ttyS10", "ttyS2", "ttyUSB0", "ttyACM1", "ttyX0", "console"})
+            QVERIFY(QFile(dev.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly));
+        QVERIFY(QDir(dev.path()).mkdir(QStringLiteral("ttyS3"))); // not a device
+        QVERIFY(QFile::link(dev.filePath(QStringLiteral("gone")), // nothing behind it
+                            dev.filePath(QStringLiteral("ttyUSB9"))));
+        const QStringList expected{
+            dev.filePath(QStringLiteral("ttyACM1")), dev.filePath(QStringLiteral("ttyS0")),
+            dev.filePath(QStringLiteral("ttyS2")), dev.filePath(QStringLiteral("ttyS10")),
+            dev.filePath(QStringLiteral("ttyUSB0"))};
+        QCOMPARE(platform::presentSerialDevices(dev.path()), expected);
+        QTemporaryDir empty;
+        QVERIFY(platform::presentSerialDevices(empty.path()).isEmpty());
+    }
+
+    void deviceGroup() {
+        QTemporaryDir dev;
+        const QString device = dev.filePath(QStringLiteral("ttyUSB0"));
+        QVERIFY(QFile(device).open(QIODevice::WriteOnly));
+        const struct group* uucp = ::getgrnam("uucp");
+        if (!uucp || ::chown(QFile::encodeName(device).constData(), 0, uucp->gr_gid) != 0)
+            QSKIP("the device's group cannot be set here (needs root and group uucp)");
+        QCOMPARE(platform::deviceGroup(device), QStringLiteral("uucp"));
+        QCOMPARE(platform::deviceGroup(dev.filePath(QStringLiteral("missing"))), QString());
     }
 };
 
