@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QUrl>
@@ -51,11 +52,12 @@ constexpr int AddressSize = 256; // longest maker's address read from setting.in
 constexpr int Label2Count = 16;
 constexpr int Label1Count = 11; // Label1(8) does not exist
 constexpr int NewPasswordHelpLabel = 3;
+// A window manager's frame, not known before the window is shown: two sides, and the title
+// bar with the lower side.
+constexpr QSize FrameAllowance(16, 40);
 
 const QString DesignCaption = QStringLiteral("TCPIP转RS232模块设置程序 (QRV-NETSER-Setup) V3.8");
 const QString DesignListHeader = QStringLiteral("  模块设备IP : MAC地址");
-const QString NewPasswordTip =
-    QStringLiteral("如果新密码与旧密码不同且旧密码正确，将会修改为新密码");
 
 // Which lang.txt key gives each control its caption and its tip.
 struct TextBinding {
@@ -115,6 +117,12 @@ constexpr TextBinding TextBindings[] = {
     {"Text_id", nullptr, "lang_idtexttip"},
     {"Label2_15", nullptr, "lang_qid"},
     {"Frame_special", "lang_special", nullptr},
+    {"Label4", "lang_oldPassword", nullptr},
+    {"Label2_3", "lang_newPassword", "lang_newPassword_t"},
+    {"Frame_reset", "lang_groupReset", nullptr},
+    {"Frame_version", "lang_groupVersion", nullptr},
+    {"Frame_id", "lang_groupId", nullptr},
+    {"Frame_mac", "lang_groupMac", nullptr},
     {"MenuFile", "lang_MenuFile", nullptr},
     {"MenuLoadIni", "lang_MenuLoadIni", nullptr},
     {"MenuSaveIni", "lang_MenuSaveIni", nullptr},
@@ -245,9 +253,16 @@ void Form1::buildWindow() {
                    Qt::WindowCloseButtonHint);
     setWindowTitle(DesignCaption);
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("Client"));
-    setCentralWidget(client);
+    // The controls keep their design places in the client area; on a screen too small for
+    // it the window is smaller and the area scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ClientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_client = new QWidget;
+    m_client->setObjectName(QStringLiteral("Client"));
+    scroll->setWidget(m_client);
+    setCentralWidget(scroll);
     buildMenus();
     buildHelpStrip();
     buildParameterArea();
@@ -258,15 +273,27 @@ void Form1::buildWindow() {
     buildExtendedFunctions();
     // The extended column lies beyond the initial width: the user widens the window to
     // see it.
-    client->setMinimumSize(0, twips(ClientHeightTwips));
-    resize(twips(ClientWidthTwips), twips(ClientHeightTwips) + menuBar()->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
+    m_client->setMinimumSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
+    fitToScreen();
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(1000);
     Timer3->start();
+}
+
+// The design size is the preferred size: on a smaller screen the window takes the available
+// geometry instead. Either way it opens centred on the screen.
+void Form1::fitToScreen() {
+    const QSize design(twips(ClientWidthTwips),
+                       twips(ClientHeightTwips) + menuBar()->sizeHint().height());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(design);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    resize(design.boundedTo(available.size() - FrameAllowance));
+    move(available.center() - QPoint(width() / 2, height() / 2));
 }
 
 void Form1::buildMenus() {
@@ -290,7 +317,7 @@ void Form1::buildMenus() {
 }
 
 QGroupBox* Form1::addGroup(const char* name, const QString& title, const QRect& rect) {
-    auto* group = new QGroupBox(title, centralWidget());
+    auto* group = new QGroupBox(title, m_client);
     group->setObjectName(QString::fromLatin1(name));
     group->setGeometry(rect);
     return group;
@@ -342,23 +369,21 @@ QCheckBox* Form1::addFlag(int index, const QString& designText, const QString& t
 }
 
 void Form1::buildHelpStrip() {
-    auto* strip = new QWidget(centralWidget());
+    auto* strip = new QWidget(m_client);
     strip->setGeometry(twipsRect(0, 30, ClientWidthTwips - 60, 330));
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     Label3 =
         new ClickLabel(QStringLiteral("  鼠标悬停有提示；点问号有说明；还不明白再打电话。"), strip);
     Label3->setObjectName(QStringLiteral("Label3"));
-    QPalette green = Label3->palette();
-    green.setColor(QPalette::WindowText, Qt::darkGreen);
-    Label3->setPalette(green);
+    // Colours from the palette's roles, so that a dark theme keeps them readable: the hint
+    // in the theme's hint colour, the address as a link.
+    Label3->setForegroundRole(QPalette::PlaceholderText);
 
     gourl = new ClickLabel(QStringLiteral("检查更新"), strip);
     gourl->setObjectName(QStringLiteral("gourl"));
     gourl->setCursor(Qt::PointingHandCursor);
-    QPalette blue = gourl->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
-    gourl->setPalette(blue);
+    gourl->setForegroundRole(QPalette::Link);
     row->addWidget(Label3, 1);
     row->addWidget(gourl);
 }
@@ -445,7 +470,6 @@ void Form1::buildParameterArea() {
     addPassword(OldPasswordBox, label4);
     ClickLabel* newPasswordLabel = addHelpLabel(NewPasswordHelpLabel, group);
     newPasswordLabel->setText(QStringLiteral("(?)新密码"));
-    newPasswordLabel->setToolTip(NewPasswordTip);
     addPassword(NewPasswordBox, newPasswordLabel);
 
     // Kept only to be saved and restored with the settings.
@@ -523,7 +547,7 @@ void Form1::buildLanOperations() {
 void Form1::buildExtendedFunctions() {
     const int x = ClientWidthTwips;
     const int width = ExtendedColumnWidthTwips;
-    auto* heading = new QLabel(QStringLiteral("扩展功能区"), centralWidget());
+    auto* heading = new QLabel(QStringLiteral("扩展功能区"), m_client);
     heading->setObjectName(QStringLiteral("Label6"));
     heading->setGeometry(twipsRect(x, 60, width, 300));
 

@@ -101,6 +101,7 @@ protected:
 
 private:
     void buildWindow();
+    void fitToScreen();
     void buildMenus();
     QGroupBox* addGroup(const char* name, const QString& title, const QRect& twipsRect);
     void buildHelpStrip();
@@ -162,6 +163,7 @@ private:
     std::unique_ptr<SerialExchange> m_serial;
     DailyResetCheck m_dailyReset;
     frmAbout* m_about = nullptr;
+    QWidget* m_client = nullptr; // the client area that holds every group
     bool m_inTray = false;
     bool m_portInUseShown = false;
 

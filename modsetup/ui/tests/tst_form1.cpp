@@ -4,6 +4,7 @@
 
 #include "Jpeg.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QMenuBar>
@@ -17,6 +18,9 @@ private slots:
     void extendedColumnLiesBeyondTheInitialWidth();
     void controlsTakeTheirCaptionsAndTipsFromLangTxt_data();
     void controlsTakeTheirCaptionsAndTipsFromLangTxt();
+    void shippedTextsInBothLanguages_data();
+    void shippedTextsInBothLanguages();
+    void coloursFollowTheTheme();
     void editsHaveTheirCaptionLabelsAsBuddies();
     void passwordBoxesShowStarsAndHoldSixCharacters();
     void loadDefaultsKeepsComPortAndPasswords();
@@ -42,7 +46,7 @@ void tst_Form1::extendedColumnLiesBeyondTheInitialWidth() {
     WindowFixture f;
     Form1& form = f.open();
     form.show();
-    QWidget* client = form.centralWidget();
+    auto* client = f.child<QWidget>(QStringLiteral("Client"));
     QCOMPARE(client->width(), 568);
     QCOMPARE(client->height(), 536);
     for (const char* name :
@@ -82,8 +86,14 @@ void tst_Form1::controlsTakeTheirCaptionsAndTipsFromLangTxt_data() {
                              << "(?)"
                              << "lang_qid";
     QTest::newRow("new password") << "Label2_3"
-                                  << "(?)新密码"
-                                  << "如果新密码与旧密码不同且旧密码正确，将会修改为新密码";
+                                  << "lang_newPassword"
+                                  << "lang_newPassword_t";
+    QTest::newRow("old password") << "Label4"
+                                  << "lang_oldPassword"
+                                  << "";
+    QTest::newRow("English-only group") << "Frame_version"
+                                        << "lang_groupVersion"
+                                        << "";
     QTest::newRow("COM box") << "Textsets_8"
                              << ""
                              << "lang_Textsets_tip";
@@ -139,6 +149,69 @@ void tst_Form1::controlsTakeTheirCaptionsAndTipsFromLangTxt() {
     QCOMPARE(shownCaption, caption);
     if (!qobject_cast<QAction*>(control) && !qobject_cast<QMenu*>(control))
         QCOMPARE(shownTip, tip);
+}
+
+void tst_Form1::shippedTextsInBothLanguages_data() {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("old password") << "Label4"
+                                  << "Old password"
+                                  << "旧密码";
+    QTest::newRow("new password") << "Label2_3"
+                                  << "(?)New password"
+                                  << "(?)新密码";
+    QTest::newRow("reset") << "Frame_reset"
+                           << "Reset"
+                           << "复位";
+    QTest::newRow("version") << "Frame_version"
+                             << "Version"
+                             << "版本";
+    QTest::newRow("ID") << "Frame_id"
+                        << "ID"
+                        << "设备ID";
+    QTest::newRow("MAC") << "Frame_mac"
+                         << "MAC"
+                         << "MAC地址";
+}
+
+void tst_Form1::shippedTextsInBothLanguages() {
+    QFETCH(QString, object);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    WindowFixture f;
+    QFile shipped(QStringLiteral(MODSETUP_LANG_FILE));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    f.writeFile(QStringLiteral("lang.txt"), shipped.readAll());
+    f.open();
+    const auto caption = [&] {
+        QObject* control = f.child<QObject>(object);
+        if (auto* group = qobject_cast<QGroupBox*>(control))
+            return group->title();
+        return qobject_cast<QLabel*>(control)->text();
+    };
+    QCOMPARE(caption(), english);
+    f.trigger(QStringLiteral("MenuLang"));
+    QCOMPARE(caption(), chinese);
+}
+
+void tst_Form1::coloursFollowTheTheme() {
+    const QPalette before = QGuiApplication::palette();
+    QPalette dark(QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Link, QColor(0x80, 0xC0, 0xFF));
+    dark.setColor(QPalette::PlaceholderText, QColor(0x90, 0xE0, 0x90));
+    QApplication::setPalette(dark);
+    WindowFixture f;
+    f.open();
+    const auto shown = [&](const char* name) {
+        const QLabel* label = f.child<QLabel>(QString::fromLatin1(name));
+        return label->palette().color(label->foregroundRole());
+    };
+    const QColor link = shown("gourl");
+    const QColor hint = shown("Label3");
+    QApplication::setPalette(before);
+    QCOMPARE(link, QColor(0x80, 0xC0, 0xFF));
+    QCOMPARE(hint, QColor(0x90, 0xE0, 0x90));
 }
 
 void tst_Form1::editsHaveTheirCaptionLabelsAsBuddies() {
@@ -295,8 +368,7 @@ void tst_Form1::helpLabelsShowTheirTips() {
     QCOMPARE(f.desktop.messages.size(), 3);
     QCOMPARE(f.desktop.messages[0].title, QString());
     QCOMPARE(f.desktop.messages[0].text, QStringLiteral("lang_qbandrate"));
-    QCOMPARE(f.desktop.messages[1].text,
-             QStringLiteral("如果新密码与旧密码不同且旧密码正确，将会修改为新密码"));
+    QCOMPARE(f.desktop.messages[1].text, QStringLiteral("lang_newPassword_t"));
     QCOMPARE(f.desktop.messages[2].title, QString());
     QCOMPARE(f.desktop.messages[2].text, QStringLiteral("Click help"));
 }
