@@ -137,6 +137,7 @@ std::vector<unsigned char> pattern(size_t size) {
 struct Receiver {
     std::unique_ptr<Connection> connection;
     std::atomic<uint64_t> streamed{0};
+    uint64_t received = 0; // of the stream, before any failure
     Checksum checksum;
     std::string failure;
 };
@@ -164,6 +165,7 @@ void receive(Receiver& receiver, bool echoes, const RelayLoadOptions& options) {
                 std::min<uint64_t>(buffer.size(), options.bytesToSend - receiver.streamed);
             const size_t got = connection.receiveSome(buffer.data(), want);
             receiver.checksum.add(buffer.data(), got);
+            receiver.received += got;
             receiver.streamed += got;
             receiver.streamed.notify_one();
         }
@@ -177,6 +179,8 @@ void receive(Receiver& receiver, bool echoes, const RelayLoadOptions& options) {
 // Sleeps (without spinning, which would take a core from the relay) until every receiver
 // is less than the window behind what was sent.
 void waitForSlowest(std::vector<Receiver>& receivers, uint64_t sent, uint64_t window) {
+    if (window == 0)
+        return;
     for (auto& receiver : receivers) {
         for (uint64_t seen = receiver.streamed; seen < sent && sent - seen >= window;
              seen = receiver.streamed)
@@ -233,10 +237,13 @@ RelayFigures runRelayLoad(const RelayLoadOptions& options) {
         figures.senderBytesPerSecond = static_cast<double>(options.bytesToSend) / seconds;
         figures.aggregateBytesPerSecond = figures.senderBytesPerSecond * options.receivers;
         for (auto& receiver : receivers) {
-            if (!receiver.failure.empty())
+            figures.bytesLost += options.bytesToSend - receiver.received;
+            if (!receiver.failure.empty()) {
                 figures.failure = receiver.failure;
-            else if (receiver.checksum == sent)
+                ++figures.receiversCutOff;
+            } else if (receiver.checksum == sent) {
                 ++figures.receiversIntact;
+            }
         }
     } catch (const std::exception& error) {
         figures.failure = error.what();

@@ -13,6 +13,8 @@ struct RelayFigures {
     double senderBytesPerSecond = 0;
     double medianRoundTripMicroseconds = 0;
     int receiversIntact = 0; // receivers whose checksum and count match the sender's
+    int receiversCutOff = 0; // receivers whose connection the relay ended
+    uint64_t bytesLost = 0;  // bytes sent that some receiver did not get
     std::string failure;     // empty when the run completed
 };
 
@@ -21,7 +23,7 @@ struct RelayLoadOptions {
     int receivers = 15;
     uint64_t bytesToSend = 512ull << 20;
     int roundTrips = 1000;
-    // The sender keeps at most this much ahead of the slowest receiver.
+    // The sender keeps at most this much ahead of the slowest receiver; 0: it never waits.
     uint64_t window = 4u << 20;
 };
 

@@ -129,6 +129,8 @@ private:
 };
 
 void print(const char* name, const bench::RelayFigures& figures, int receivers) {
+    std::printf("%-14s bytes lost %llu, receivers cut off %d\n", name,
+                static_cast<unsigned long long>(figures.bytesLost), figures.receiversCutOff);
     if (!figures.failure.empty()) {
         std::printf("%-14s failed: %s\n", name, figures.failure.c_str());
         return;
@@ -164,6 +166,8 @@ bench::RelayFigures medianOf(const std::vector<bench::RelayFigures>& rounds) {
         sender.push_back(round.senderBytesPerSecond);
         roundTrip.push_back(round.medianRoundTripMicroseconds);
         result.receiversIntact = std::min(result.receiversIntact, round.receiversIntact);
+        result.receiversCutOff = std::max(result.receiversCutOff, round.receiversCutOff);
+        result.bytesLost = std::max(result.bytesLost, round.bytesLost);
         if (result.failure.empty())
             result.failure = round.failure;
     }
@@ -182,7 +186,15 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     bench::RelayLoadOptions options;
     int rounds = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool unpaced = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--unpaced") == 0) {
+            unpaced = true;
+            options.window = 0;
+            continue;
+        }
+        if (i + 1 == argc)
+            break;
         if (std::strcmp(argv[i], "--mib") == 0)
             options.bytesToSend = std::stoull(argv[i + 1]) << 20;
         else if (std::strcmp(argv[i], "--trips") == 0)
@@ -191,6 +203,7 @@ int main(int argc, char* argv[]) {
             options.window = std::stoull(argv[i + 1]) << 20;
         else if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::stoi(argv[i + 1]));
+        ++i;
     }
 
     tcptool::Form1 form;
@@ -239,10 +252,10 @@ int main(int argc, char* argv[]) {
         }
         QMetaObject::invokeMethod(&app, &QApplication::quit, Qt::QueuedConnection);
     });
-    std::printf("tcprelay: 1 sender, %d receivers on loopback, %llu MiB streamed, %d round trips, "
-                "%d rounds\n",
+    std::printf("tcprelay: 1 sender, %d receivers on loopback, %llu MiB streamed %s, %d round "
+                "trips, %d rounds\n",
                 options.receivers, static_cast<unsigned long long>(options.bytesToSend >> 20),
-                options.roundTrips, rounds);
+                unpaced ? "unpaced (the sender never waits)" : "paced", options.roundTrips, rounds);
     app.exec();
     load.join();
 

@@ -35,6 +35,13 @@ void Outbox::open(int descriptor) {
     close();
     const std::lock_guard lock(mutex_);
     descriptor_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    takenBytes_ = 0;
+}
+
+void Outbox::setDrainMark(qint64 mark, std::function<void()> drained) {
+    const std::lock_guard lock(mutex_);
+    drainMark_ = mark;
+    drained_ = std::move(drained);
 }
 
 bool Outbox::queue(const QByteArray& data) {
@@ -48,6 +55,7 @@ bool Outbox::queue(const QByteArray& data) {
         const qint64 sent = idle && data.size() <= DirectSendLimit
                                 ? std::max<ssize_t>(sendNow(descriptor_, data, 0), 0)
                                 : 0;
+        takenBytes_ += sent;
         if (sent == data.size())
             return true;
         queue_.push_back(data);
@@ -110,7 +118,10 @@ Outbox::Step Outbox::sendSome() {
 
 void Outbox::account(qint64 sent) {
     frontOffset_ += sent;
-    queuedBytes_ -= sent;
+    takenBytes_ += sent;
+    const qint64 before = queuedBytes_.fetch_sub(sent);
+    if (drained_ && before > drainMark_ && before - sent <= drainMark_)
+        drained_();
     if (frontOffset_ == queue_.front().size()) {
         queue_.pop_front();
         frontOffset_ = 0;

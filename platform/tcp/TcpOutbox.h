@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 namespace platform::detail {
@@ -34,6 +35,11 @@ public:
     bool queue(const QByteArray& data);
     // Bytes queued and not yet taken by the system.
     qint64 bytesQueued() const { return queuedBytes_.load(std::memory_order_relaxed); }
+    // Bytes the system has taken since open().
+    qint64 bytesTaken() const { return takenBytes_.load(std::memory_order_relaxed); }
+    // Called (on whichever thread sends, with the outbox locked: post, do not call back)
+    // whenever the queue falls from above the mark to at most it.
+    void setDrainMark(qint64 mark, std::function<void()> drained);
     // Hands to the system what it takes at once, drops the rest and lets the duplicate go,
     // after waiting for a send a worker has under way.
     void close();
@@ -55,6 +61,9 @@ private:
     bool workerSending_ = false;
     std::atomic<int> descriptor_{-1}; // -1 when not open
     std::atomic<qint64> queuedBytes_{0};
+    std::atomic<qint64> takenBytes_{0};
+    qint64 drainMark_ = -1;
+    std::function<void()> drained_;
 };
 
 } // namespace platform::detail

@@ -2,64 +2,101 @@
 
 #include "TcpOutbox.h"
 
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
-#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
 
 namespace platform {
+namespace {
 
-// Hands each new connection's descriptor to the program instead of wrapping it itself.
-class TcpListener::Server final : public QTcpServer {
-public:
-    explicit Server(TcpListener& owner) : owner_(owner) {}
+// Connections waiting to be taken before the system refuses more.
+constexpr int Backlog = 64;
+// Requests handed on per wake-up, so a flood of connections cannot hold the thread.
+constexpr int AcceptsPerWakeUp = 32;
 
-protected:
-    void incomingConnection(qintptr descriptor) override {
-        emit owner_.connectionRequest(descriptor);
-    }
+sockaddr_in anyAddress(quint16 port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    return address;
+}
 
-private:
-    TcpListener& owner_;
-};
+int openListening(quint16 port, int* errorNumber) {
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    const sockaddr_in address = anyAddress(port);
+    if (descriptor >= 0 &&
+        ::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+        ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(descriptor, Backlog) == 0)
+        return descriptor;
+    if (errorNumber)
+        *errorNumber = errno;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return -1;
+}
 
-TcpListener::TcpListener(QObject* parent)
-    : QObject(parent), server_(std::make_unique<Server>(*this)) {}
+} // namespace
 
-TcpListener::~TcpListener() = default;
+TcpListener::TcpListener(QObject* parent) : QObject(parent) {}
 
-bool TcpListener::listen(quint16 port, QString* error) {
-    if (server_->listen(QHostAddress::AnyIPv4, port))
-        return true;
-    if (error)
-        *error = server_->errorString();
-    return false;
+TcpListener::~TcpListener() {
+    close();
+}
+
+bool TcpListener::listen(quint16 port, int* errorNumber) {
+    close();
+    descriptor_ = openListening(port, errorNumber);
+    if (descriptor_ < 0)
+        return false;
+    notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &TcpListener::acceptPending);
+    return true;
+}
+
+void TcpListener::close() {
+    notifier_.reset();
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
 }
 
 quint16 TcpListener::localPort() const {
-    return server_->serverPort();
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (descriptor_ < 0 ||
+        ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
 }
 
 void TcpListener::refuse(qintptr requestId) {
-#ifdef Q_OS_WIN
-    ::closesocket(static_cast<SOCKET>(requestId));
-#else
     ::close(static_cast<int>(requestId));
-#endif
+}
+
+void TcpListener::acceptPending() {
+    for (int taken = 0; taken < AcceptsPerWakeUp && descriptor_ >= 0; ++taken) {
+        const int connection =
+            ::accept4(descriptor_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (connection < 0)
+            return;
+        emit connectionRequest(connection);
+    }
 }
 
 TcpSocket::TcpSocket(QObject* parent)
-    : QObject(parent), socket_(new QTcpSocket(this)), outbox_(std::make_unique<detail::Outbox>()) {
-    socket_->setReadBufferSize(ArrivalLimit);
-    connect(socket_, &QTcpSocket::readyRead, this,
-            [this] { emit dataArrival(socket_->bytesAvailable()); });
-    connect(socket_, &QTcpSocket::stateChanged, this, &TcpSocket::onStateChanged);
-}
+    : QObject(parent), outbox_(std::make_unique<detail::Outbox>()) {}
 
 TcpSocket::~TcpSocket() {
     close();
@@ -67,61 +104,106 @@ TcpSocket::~TcpSocket() {
 
 bool TcpSocket::accept(qintptr requestId) {
     close();
-    closing_ = false;
-    peerClosedReported_ = false;
-    if (!socket_->setSocketDescriptor(requestId)) {
+    const int descriptor = static_cast<int>(requestId);
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+        peer.sin_family != AF_INET) {
         TcpListener::refuse(requestId);
         return false;
     }
     // Pieces are passed on as they arrive; with Nagle on, each piece's short tail would wait
     // for the peer's delayed acknowledgement and stall a stream for tens of milliseconds.
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    outbox_->open(static_cast<int>(requestId));
-    remoteHostIP_ = QHostAddress(socket_->peerAddress().toIPv4Address()).toString();
-    remotePort_ = socket_->peerPort();
+    const int on = 1;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    remoteHostIP_ = QString::fromLatin1(text);
+    remotePort_ = ntohs(peer.sin_port);
+    descriptor_ = descriptor;
+    peerClosedReported_ = false;
+    reading_ = true;
+    outbox_->open(descriptor);
+    notifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &TcpSocket::takeArrivals);
     return true;
 }
 
 TcpState TcpSocket::state() const {
-    switch (socket_->state()) {
-    case QAbstractSocket::ConnectedState:
-        return TcpState::Connected;
-    case QAbstractSocket::UnconnectedState:
-        return peerClosedReported_ ? TcpState::Closing : TcpState::Closed;
-    default:
-        return TcpState::Closing;
-    }
+    if (descriptor_ < 0)
+        return TcpState::Closed;
+    return peerClosedReported_ ? TcpState::Closing : TcpState::Connected;
 }
 
 QByteArray TcpSocket::readAll() {
-    return socket_->readAll();
+    return std::exchange(received_, {});
+}
+
+void TcpSocket::setReading(bool on) {
+    reading_ = on;
+    if (notifier_ && !peerClosedReported_)
+        notifier_->setEnabled(on);
 }
 
 bool TcpSocket::send(const QByteArray& data) {
-    return socket_->state() == QAbstractSocket::ConnectedState && outbox_->queue(data);
+    return state() == TcpState::Connected && outbox_->queue(data);
 }
 
 qint64 TcpSocket::bytesQueued() const {
     return outbox_->bytesQueued();
 }
 
+qint64 TcpSocket::bytesTaken() const {
+    return outbox_->bytesTaken();
+}
+
+void TcpSocket::setDrainMark(qint64 bytes) {
+    // The outbox calls from a worker thread; the signal is emitted on this socket's thread.
+    outbox_->setDrainMark(bytes, [this] {
+        QMetaObject::invokeMethod(this, &TcpSocket::drained, Qt::QueuedConnection);
+    });
+}
+
 void TcpSocket::close() {
-    closing_ = true;
+    if (descriptor_ < 0)
+        return;
+    notifier_.reset();
     outbox_->close();
-    socket_->abort();
+    ::close(descriptor_);
+    descriptor_ = -1;
+    received_.clear();
     peerClosedReported_ = false;
 }
 
-void TcpSocket::onStateChanged() {
-    if (closing_ || peerClosedReported_ || socket_->state() == QAbstractSocket::ConnectedState)
+void TcpSocket::takeArrivals() {
+    const int descriptor = descriptor_;
+    const bool open = readPiece();
+    if (!received_.isEmpty())
+        emit dataArrival(received_.size());
+    // The handler may have closed the socket or taken another connection into it.
+    if (open || descriptor_ != descriptor || peerClosedReported_)
         return;
     peerClosedReported_ = true;
+    notifier_->setEnabled(false);
     outbox_->close();
-    // The last bytes before the end are read before the end is reported.
-    if (socket_->bytesAvailable() > 0)
-        emit dataArrival(socket_->bytesAvailable());
-    if (!closing_)
-        emit peerClosed();
+    emit peerClosed();
+}
+
+bool TcpSocket::readPiece() {
+    int waiting = 0;
+    if (::ioctl(descriptor_, FIONREAD, &waiting) != 0)
+        return false;
+    const qsizetype room = ArrivalLimit - received_.size();
+    // Sized to what waits, so a short message does not hold a large buffer in the queues
+    // it is relayed to. Nothing waiting on a readable socket means its end (or an error).
+    const qsizetype want = std::clamp<qsizetype>(waiting, 1, std::max<qsizetype>(room, 1));
+    const qsizetype before = received_.size();
+    received_.resize(before + want);
+    const ssize_t got = ::recv(descriptor_, received_.data() + before, want, 0);
+    received_.resize(before + std::max<ssize_t>(got, 0));
+    if (got > 0)
+        return true;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
 // The TCP seam of the suite: a listener that reports each connection request with an id
 // (the new connection's descriptor) and lets the program accept it into a socket of its
 // choice or refuse it, and a connected socket with data-arrival and peer-close events.
-// Both are IPv4 only and report on the thread that owns them; what a socket sends is handed
-// to the system by a few shared worker threads.
+// Both are IPv4 only, built on the system's sockets (no Qt Network), and report on the
+// thread that owns them; what a socket sends is handed to the system by a few shared
+// worker threads.
 #pragma once
 
 #include <QByteArray>
@@ -11,8 +12,7 @@
 
 #include <memory>
 
-class QTcpServer;
-class QTcpSocket;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -33,9 +33,12 @@ public:
     explicit TcpListener(QObject* parent = nullptr);
     ~TcpListener() override;
 
-    // Listens on every local IPv4 address. On failure returns false and, if given, a
-    // reason such as "The bound address is already in use".
-    bool listen(quint16 port, QString* error = nullptr);
+    // Listens on every local IPv4 address (port 0: one the system picks). On failure
+    // returns false and, if given, the system's error number (EADDRINUSE, EACCES, ...).
+    bool listen(quint16 port, int* errorNumber = nullptr);
+    bool isListening() const { return descriptor_ >= 0; }
+    // Stops listening; connections already accepted are not touched.
+    void close();
     quint16 localPort() const;
 
     // Ends a request without accepting it: the client sees its connection closed.
@@ -47,8 +50,10 @@ signals:
     void connectionRequest(qintptr requestId);
 
 private:
-    class Server;
-    std::unique_ptr<Server> server_;
+    void acceptPending();
+
+    int descriptor_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 class TcpSocket : public QObject {
@@ -72,12 +77,20 @@ public:
 
     // Everything received and not yet read.
     QByteArray readAll();
+    // While off, nothing more is taken from the system, so a sending peer is slowed down
+    // by TCP itself. On at start and after each accept.
+    void setReading(bool on);
+    bool isReading() const { return reading_; }
 
     // Queues the bytes (shared, not copied); they go out in order as the peer reads.
     // False when the socket is not connected.
     bool send(const QByteArray& data);
     // Bytes sent but not yet taken by the system.
     qint64 bytesQueued() const;
+    // Bytes the system has taken for this connection since it was accepted.
+    qint64 bytesTaken() const;
+    // drained() is emitted each time the queue falls from above this mark to at most it.
+    void setDrainMark(qint64 bytes);
 
     // Closes at once: what the system does not take immediately is dropped. Never reports
     // peerClosed.
@@ -87,15 +100,20 @@ signals:
     void dataArrival(qint64 bytesTotal);
     // The connection ended from the other side (or failed); the socket needs close().
     void peerClosed();
+    void drained();
 
 private:
-    void onStateChanged();
+    void takeArrivals();
+    // Reads one piece; false at the end of the connection or on an error.
+    bool readPiece();
 
-    QTcpSocket* socket_;
+    int descriptor_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<detail::Outbox> outbox_;
+    QByteArray received_;
     QString remoteHostIP_;
     quint16 remotePort_ = 0;
-    bool closing_ = false;
+    bool reading_ = true;
     bool peerClosedReported_ = false;
 };
 

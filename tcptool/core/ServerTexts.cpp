@@ -16,8 +16,8 @@ QString closeLogLine(int slot) {
     return QString::number(slot) + QStringLiteral("close");
 }
 
-QString backlogLogLine(int slot) {
-    return QString::number(slot) + QStringLiteral("发送积压过多，断开");
+QString stallLogLine(int slot, int stallTimeoutMs) {
+    return QStringLiteral("%1：%2 秒未接收任何数据，断开").arg(slot).arg(stallTimeoutMs / 1000.0);
 }
 
 QString clientListLine(const QString& address, quint16 port) {
@@ -55,8 +55,8 @@ std::optional<quint16> parseListenPort(const QString& text, QString* reason) {
     return std::nullopt;
 }
 
-QString listenFailedMessage(quint16 port, const QString& reason) {
-    return QStringLiteral("无法监听端口 %1：%2").arg(port).arg(reason);
+QString listenFailedMessage(quint16 port, int errorNumber) {
+    return QStringLiteral("无法监听端口 %1：%2").arg(port).arg(qt_error_string(errorNumber));
 }
 
 } // namespace tcptool

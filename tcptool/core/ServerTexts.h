@@ -28,8 +28,8 @@ inline const QString Refused = QStringLiteral("0");
 QString requestLogLine(qintptr requestId);
 QString acceptLogLine(int slot);
 QString closeLogLine(int slot);
-// A client that took too long to read what was sent to it.
-QString backlogLogLine(int slot);
+// A client that took no byte of what waited for it for the stall time.
+QString stallLogLine(int slot, int stallTimeoutMs);
 
 // "192.168.0.7 : 50123"
 QString clientListLine(const QString& address, quint16 port);
@@ -44,6 +44,7 @@ QByteArray encodeForSending(const QString& text);
 
 // A whole number from 1 to 65535; otherwise nullopt and, if given, the reason.
 std::optional<quint16> parseListenPort(const QString& text, QString* reason = nullptr);
-QString listenFailedMessage(quint16 port, const QString& reason);
+// errorNumber: the system's reason (errno).
+QString listenFailedMessage(quint16 port, int errorNumber);
 
 } // namespace tcptool

@@ -1,4 +1,5 @@
 // The slot table, the display boxes and the server's lines, without sockets or widgets.
+#include "RelayPolicy.h"
 #include "ServerTexts.h"
 #include "SlotTable.h"
 #include "TextBox.h"
@@ -118,6 +119,76 @@ private slots:
         QCOMPARE(shown.size(), 4);
         QCOMPARE(shown.at(1), QChar(0));
         QCOMPARE(shown.at(3), QChar::ReplacementCharacter);
+    }
+
+    void relayGoesToEveryOtherConnectedSlot_data() {
+        QTest::addColumn<int>("sender");
+        QTest::addColumn<bool>("relayOn");
+        QTest::addColumn<QList<int>>("targets");
+        QTest::newRow("from 0") << 0 << true << QList<int>{2, 3};
+        QTest::newRow("from 2") << 2 << true << QList<int>{0, 3};
+        QTest::newRow("relay off") << 0 << false << QList<int>{};
+    }
+
+    void relayGoesToEveryOtherConnectedSlot() {
+        QFETCH(int, sender);
+        QFETCH(bool, relayOn);
+        QFETCH(QList<int>, targets);
+        const std::vector<RelayPolicy::Queue> queues{{true}, {false}, {true}, {true}};
+        QCOMPARE(RelayPolicy::targets(sender, queues, relayOn), targets);
+    }
+
+    // Queue lengths over time and whether reading is off after each: off above the high
+    // mark, on again only at or below the low mark.
+    void readingPausesBetweenTheMarks_data() {
+        QTest::addColumn<QList<qint64>>("longest");
+        QTest::addColumn<QList<bool>>("paused");
+        QTest::newRow("stays under")
+            << QList<qint64>{0, 100, 100} << QList<bool>{false, false, false};
+        QTest::newRow("at the high mark") << QList<qint64>{100, 50} << QList<bool>{false, false};
+        QTest::newRow("over and back") << QList<qint64>{101, 50, 11, 10, 50, 101}
+                                       << QList<bool>{true, true, true, false, false, true};
+    }
+
+    void readingPausesBetweenTheMarks() {
+        QFETCH(QList<qint64>, longest);
+        QFETCH(QList<bool>, paused);
+        RelayPolicy policy({100, 10, 1000});
+        for (int step = 0; step < longest.size(); ++step) {
+            const std::vector<RelayPolicy::Queue> queues{{true, 5, 0}, {true, longest[step], 0}};
+            QCOMPARE(policy.pauseReading(queues), paused[step]);
+            QCOMPARE(policy.readingPaused(), paused[step]);
+        }
+    }
+
+    void onlyAClientThatTakesNothingStalls() {
+        RelayPolicy policy({100, 10, 1000});
+        // Slot 0 takes a little now and then, slot 1 nothing, slot 2 has nothing waiting.
+        std::vector<RelayPolicy::Queue> queues{{true, 50, 0}, {true, 50, 0}, {true, 0, 0}};
+        QVERIFY(policy.stalled(queues, 0).isEmpty());
+        for (qint64 now = 100; now < 1000; now += 100) {
+            queues[0].taken += 1;
+            QVERIFY(policy.stalled(queues, now).isEmpty());
+        }
+        queues[0].taken += 1;
+        QCOMPARE(policy.stalled(queues, 1000), QList<int>{1});
+        queues[0].queued = 0;
+        // A new connection in the stalled slot starts its own watch.
+        policy.forget(1);
+        QVERIFY(policy.stalled(queues, 1100).isEmpty());
+        QVERIFY(policy.stalled(queues, 2099).isEmpty());
+        QCOMPARE(policy.stalled(queues, 2100), QList<int>{1});
+        // An emptied queue ends the watch as well.
+        queues[1].queued = 0;
+        QVERIFY(policy.stalled(queues, 2200).isEmpty());
+        queues[1].queued = 50;
+        QVERIFY(policy.stalled(queues, 3000).isEmpty());
+        QCOMPARE(policy.stalled(queues, 4000), QList<int>{1});
+    }
+
+    void defaultStallTimeIsThirtySeconds() {
+        QCOMPARE(RelayPolicy().limits().stallTimeoutMs, 30000);
+        QVERIFY(RelayPolicy::Limits::LowWater < RelayPolicy::Limits::HighWater);
     }
 
     void listenPort_data() {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,7 +19,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace tcptool;
@@ -38,6 +49,107 @@ QByteArray randomBytes(qsizetype size) {
     generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / sizeof(quint32));
     return bytes;
 }
+
+// Kilobytes from a line of /proc/self/status, in bytes.
+qint64 statusBytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+qint64 peakMemory() {
+    return statusBytes("VmHWM:");
+}
+
+// Starts a new peak at today's resident memory, which is returned.
+qint64 resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    return statusBytes("VmRSS:");
+}
+
+// A blocking loopback client that sends or reads on a thread of its own, so a fast sender
+// is not held back by the window's event loop. What it reads is checked against the block
+// the sender repeats.
+class RawClient {
+public:
+    static constexpr qsizetype BlockSize = qsizetype{256} * 1024;
+
+    explicit RawClient(quint16 port, int receiveBufferBytes = 0)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        if (receiveBufferBytes > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes,
+                         sizeof receiveBufferBytes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            qWarning("cannot connect to port %u", port);
+    }
+    ~RawClient() {
+        ::shutdown(m_fd, SHUT_RDWR);
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_fd);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    void startSending(const QByteArray& block, qint64 total) {
+        m_thread = std::thread([this, block, total] {
+            for (qint64 sent = 0; sent < total && waitFor(POLLOUT);) {
+                const qsizetype offset = sent % block.size();
+                const ssize_t n =
+                    ::send(m_fd, block.constData() + offset, block.size() - offset, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+            m_done = true;
+        });
+    }
+
+    // pauseMs after every block read makes a reader slower than the sender.
+    void startReading(const QByteArray& block, qint64 total, int pauseMs) {
+        m_thread = std::thread([this, block, total, pauseMs] {
+            std::vector<char> buffer(BlockSize);
+            qint64 received = 0;
+            while (received < total && waitFor(POLLIN)) {
+                const qsizetype offset = received % block.size();
+                const ssize_t n = ::recv(m_fd, buffer.data(), block.size() - offset, 0);
+                if (n <= 0)
+                    break;
+                if (std::memcmp(buffer.data(), block.constData() + offset, n) != 0)
+                    break;
+                received += n;
+                m_intact = received;
+                if (pauseMs > 0 && received % block.size() == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            }
+            m_done = true;
+        });
+    }
+
+    bool done() const { return m_done; }
+    qint64 intactBytes() const { return m_intact; }
+
+private:
+    bool waitFor(short events) {
+        pollfd entry{m_fd, events, 0};
+        return ::poll(&entry, 1, 20000) > 0;
+    }
+
+    int m_fd;
+    std::thread m_thread;
+    std::atomic<bool> m_done{false};
+    std::atomic<qint64> m_intact{0};
+};
 
 int openDescriptors() {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).count());
@@ -109,12 +221,12 @@ private:
         return clientListLine(QStringLiteral("127.0.0.1"), client.localPort());
     }
 
-    // Runs the event loop in short steps until done() holds; false after ten seconds.
-    template <typename Done> static bool waitUntil(Done done) {
+    // Runs the event loop in short steps until done() holds; false after the time given.
+    template <typename Done> static bool waitUntil(Done done, int timeoutMs = 10000) {
         QElapsedTimer elapsed;
         elapsed.start();
         while (!done()) {
-            if (elapsed.hasExpired(10000))
+            if (elapsed.hasExpired(timeoutMs))
                 return false;
             QTest::qWait(1);
         }
@@ -287,11 +399,8 @@ private slots:
     }
 
     void hundredMegabytesInOneGoArriveIntact() {
-        // The backlog bound is out of the way here: the receiver shares the window's thread
-        // and may fall far behind a sender this fast.
-        ServerOptions options;
-        options.sendQueueLimit = qint64{256} * 1024 * 1024;
-        open(options);
+        // The receiver shares the window's thread, so it falls far behind a sender this fast.
+        open();
         listen();
         QTcpSocket& sender = acceptedClient();
         QTcpSocket& receiver = acceptedClient();
@@ -416,31 +525,44 @@ private slots:
         QVERIFY(control<QPushButton>("Command1")->isEnabled());
     }
 
-    void clientThatStopsReadingIsDropped() {
+    // One sender and fifteen readers of three kinds, all on their own threads: fast ones,
+    // one slower than the sender, and one that never reads. Everything reaches every reader
+    // that reads, memory stays bounded, and only the one that takes nothing is dropped.
+    void relayHoldsTheSenderBackInsteadOfCuttingReadersOff() {
         ServerOptions options;
-        options.sendQueueLimit = qint64{1024} * 1024;
+        options.relay.stallTimeoutMs = 1500;
         open(options);
         listen();
-        QTcpSocket& sender = acceptedClient();
-        QTcpSocket& stalled = acceptedClient();
-        stalled.setReadBufferSize(4096);
-        QTcpSocket& reader = acceptedClient();
-        // The sender waits for the reader after each piece, so only the stalled client falls
-        // behind by more than the bound.
-        const QByteArray payload = randomBytes(qsizetype{64} * 1024 * 1024);
-        const qsizetype piece = qsizetype{256} * 1024;
-        QByteArray received;
-        qsizetype sent = 0;
-        while (sent < payload.size() && !logLines().contains(backlogLogLine(1))) {
-            sender.write(payload.mid(sent, piece));
-            sent += piece;
-            QVERIFY(waitUntil([&] { return (received += reader.readAll()).size() >= sent; }));
+        const quint16 port = form->listeningPort();
+        const QByteArray block = randomBytes(RawClient::BlockSize);
+        constexpr qint64 Total = qint64{96} << 20;
+        std::vector<std::unique_ptr<RawClient>> readers;
+        RawClient sender(port);
+        QTRY_COMPARE(list()->count(), 1);
+        for (int n = 0; n < 14; ++n) {
+            readers.push_back(std::make_unique<RawClient>(port));
+            QTRY_COMPARE(list()->count(), n + 2);
         }
-        QTRY_VERIFY(logLines().contains(backlogLogLine(1)));
-        QCOMPARE(logLines().count(QStringLiteral("1close")), 1);
-        QVERIFY(received == payload.left(sent));
-        QCOMPARE(list()->count(), 2);
-        QVERIFY(form->slotTable().isFree(1));
+        RawClient stalled(port, 4096);
+        QTRY_COMPARE(list()->count(), 16);
+        const qint64 baseline = resetPeakMemory();
+        for (std::size_t n = 0; n < readers.size(); ++n)
+            readers[n]->startReading(block, Total, n == 0 ? 5 : 0);
+        sender.startSending(block, Total);
+        QVERIFY(waitUntil(
+            [&] {
+                return std::all_of(readers.begin(), readers.end(),
+                                   [](const auto& reader) { return reader->done(); });
+            },
+            60000));
+        for (const auto& reader : readers)
+            QCOMPARE(reader->intactBytes(), Total);
+        QVERIFY(sender.done());
+        QCOMPARE(logLines().count(stallLogLine(15, options.relay.stallTimeoutMs)), 1);
+        QCOMPARE(logLines().count(QStringLiteral("15close")), 1);
+        QCOMPARE(list()->count(), 15);
+        const qint64 peakGrowth = peakMemory() - baseline;
+        QVERIFY2(peakGrowth < qint64{64} << 20, qPrintable(QString::number(peakGrowth)));
     }
 
     void connectAndDropCyclesLeaveNothingBehind() {

@@ -5,6 +5,7 @@
 #include "TcpSocket.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,7 +41,7 @@ void preferPlainEventDispatcher() {
 }
 
 Form1::Form1(ServerOptions options, QWidget* parent)
-    : QWidget(parent), options_(options), receiveText_(text::ReceiveStart),
+    : QWidget(parent), options_(options), relay_(options.relay), receiveText_(text::ReceiveStart),
       logText_(text::LogStart) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(text::Caption);
@@ -83,6 +84,9 @@ void Form1::createControls() {
     displayTimer_ = new QTimer(this);
     displayTimer_->setSingleShot(true);
     displayTimer_->setInterval(options_.displayBatchMs);
+    stallTimer_ = new QTimer(this);
+    // A tenth of the stall time, so a stalled client goes at most that much late.
+    stallTimer_->setInterval(std::clamp(options_.relay.stallTimeoutMs / 10, 1, 1000));
     Listener = new platform::TcpListener(this);
     Listener->setObjectName(QStringLiteral("Listener"));
 
@@ -90,9 +94,11 @@ void Form1::createControls() {
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(displayTimer_, &QTimer::timeout, this, &Form1::showPendingText);
+    connect(stallTimer_, &QTimer::timeout, this, &Form1::dropStalledClients);
     connect(Listener, &platform::TcpListener::connectionRequest, this,
             &Form1::Listener_ConnectionRequest);
     Timer1->start();
+    stallTimer_->start();
 }
 
 void Form1::Form_Load() {
@@ -111,6 +117,8 @@ platform::TcpSocket& Form1::createSocket() {
     connect(socket, &platform::TcpSocket::dataArrival, this,
             [this, slot] { Sock_DataArrival(slot); });
     connect(socket, &platform::TcpSocket::peerClosed, this, [this, slot] { sock_Close(slot); });
+    connect(socket, &platform::TcpSocket::drained, this, &Form1::applyBackPressure);
+    socket->setDrainMark(options_.relay.lowWater);
     Sock.push_back(socket);
     return *socket;
 }
@@ -122,8 +130,9 @@ void Form1::Command1_Click() {
         platform::desktop().showMessage(this, text::Caption, reason);
         return;
     }
-    if (!Listener->listen(*port, &reason)) {
-        platform::desktop().showMessage(this, text::Caption, listenFailedMessage(*port, reason));
+    int error = 0;
+    if (!Listener->listen(*port, &error)) {
+        platform::desktop().showMessage(this, text::Caption, listenFailedMessage(*port, error));
         return;
     }
     Command1->setEnabled(false);
@@ -145,6 +154,7 @@ void Form1::Listener_ConnectionRequest(qintptr requestId) {
         sock_Close(*slot);
         return;
     }
+    socket.setReading(!relay_.readingPaused());
     auto* line = new QListWidgetItem(clientListLine(socket.remoteHostIP(), socket.remotePort()));
     line->setData(Qt::UserRole, *slot);
     List1->addItem(line);
@@ -159,27 +169,49 @@ void Form1::Sock_DataArrival(int slot) {
     slots_.resetIdle(slot);
     receiveText_.appendLine(receivedLabel(slot, socket.remoteHostIP(), socket.remotePort()), data);
     TextReceive_Change();
-    if (!Check1->isChecked())
-        return;
-    for (int other = 0; other <= slots_.highestIndex(); ++other) {
-        if (other != slot && Sock[other]->state() == platform::TcpState::Connected)
-            sendToSlot(other, data);
-    }
+    const QList<int> targets = RelayPolicy::targets(slot, queues(), Check1->isChecked());
+    for (const int target : targets)
+        Sock[target]->send(data);
+    if (!targets.isEmpty())
+        applyBackPressure();
 }
 
 void Form1::sendToSlot(int slot, const QByteArray& data) {
-    platform::TcpSocket& socket = *Sock[slot];
-    socket.send(data);
-    if (socket.bytesQueued() <= options_.sendQueueLimit)
-        return;
-    logs(backlogLogLine(slot));
-    sock_Close(slot);
+    Sock[slot]->send(data);
+    applyBackPressure();
+}
+
+std::vector<RelayPolicy::Queue> Form1::queues() const {
+    std::vector<RelayPolicy::Queue> result;
+    result.reserve(Sock.size());
+    for (const platform::TcpSocket* socket : Sock)
+        result.push_back({socket->state() == platform::TcpState::Connected, socket->bytesQueued(),
+                          socket->bytesTaken()});
+    return result;
+}
+
+void Form1::applyBackPressure() {
+    const bool reading = !relay_.pauseReading(queues());
+    for (platform::TcpSocket* socket : Sock) {
+        if (socket->isReading() != reading)
+            socket->setReading(reading);
+    }
+}
+
+void Form1::dropStalledClients() {
+    const QList<int> stalled = relay_.stalled(queues(), QDeadlineTimer::current().deadline());
+    for (const int slot : stalled) {
+        logs(stallLogLine(slot, options_.relay.stallTimeoutMs));
+        sock_Close(slot);
+    }
 }
 
 void Form1::sock_Close(int slot) {
     platform::TcpSocket& socket = *Sock[slot];
     if (socket.state() != platform::TcpState::Closed)
         socket.close();
+    relay_.forget(slot);
+    applyBackPressure();
     if (!slots_.release(slot))
         return;
     logs(closeLogLine(slot));

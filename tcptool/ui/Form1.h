@@ -3,6 +3,7 @@
 // drops clients that stay silent.
 #pragma once
 
+#include "RelayPolicy.h"
 #include "SlotTable.h"
 #include "TextBox.h"
 
@@ -28,9 +29,9 @@ namespace tcptool {
 struct ServerOptions {
     // One idle tick; a client silent for more than 60 ticks is dropped.
     int idleTickMs = 5000;
-    // A client with more than this waiting to be sent to it is dropped, so one client that
-    // stops reading neither stalls the others nor makes memory grow.
-    qint64 sendQueueLimit = qint64{16} * 1024 * 1024;
+    // Queue marks for back-pressure and the stall time after which a client that takes
+    // nothing is dropped.
+    RelayPolicy::Limits relay;
     // The display boxes are repainted at most this often under traffic.
     int displayBatchMs = 50;
 };
@@ -64,13 +65,17 @@ private:
     void TextReceive_Change();
 
     platform::TcpSocket& createSocket();
-    // Sends and drops the client when too much waits for it.
     void sendToSlot(int slot, const QByteArray& data);
+    std::vector<RelayPolicy::Queue> queues() const;
+    // Reading from the clients off while a queue is too long, on again once all are short.
+    void applyBackPressure();
+    void dropStalledClients();
     void scheduleDisplay();
     void showPendingText();
 
     ServerOptions options_;
     SlotTable slots_;
+    RelayPolicy relay_;
     TextBox receiveText_;
     TextBox logText_;
     bool receiveChanged_ = false;
@@ -88,6 +93,7 @@ private:
     QPushButton* Command2;
     QTimer* Timer1;
     QTimer* displayTimer_;
+    QTimer* stallTimer_;
     platform::TcpListener* Listener;
     std::vector<platform::TcpSocket*> Sock;
 };

@@ -2,6 +2,7 @@
 // with a stuck queue neither hangs nor lets old bytes reach the next connection.
 #include "TcpSocket.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -141,6 +143,83 @@ private slots:
         server->close();
         QCOMPARE(receive(next, 1 << 20, false), fresh);
         ::close(next);
+    }
+
+    // Reading off: nothing arrives, the peer's sends stop at the system's buffers; on again:
+    // every byte arrives in order.
+    void readingOffHoldsThePeerBackAndLosesNothing() {
+        const int fd = connectAccepted();
+        QVERIFY(fd >= 0);
+        QByteArray arrived;
+        connect(server.get(), &platform::TcpSocket::dataArrival, this,
+                [&] { arrived += server->readAll(); });
+        server->setReading(false);
+        const QByteArray payload = numbered(qsizetype{64} << 20, 1);
+        qsizetype sent = 0;
+        for (int attempt = 0; attempt < 1000 && sent < payload.size(); ++attempt) {
+            const ssize_t n = ::send(fd, payload.constData() + sent, payload.size() - sent,
+                                     MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0)
+                sent += n;
+            else if (errno == EAGAIN)
+                QTest::qWait(1);
+        }
+        QVERIFY(sent < payload.size());
+        QVERIFY(arrived.isEmpty());
+        server->setReading(true);
+        std::thread rest([&] {
+            for (qsizetype offset = sent; offset < payload.size();) {
+                pollfd entry{fd, POLLOUT, 0};
+                if (::poll(&entry, 1, 10000) <= 0)
+                    return;
+                const ssize_t n =
+                    ::send(fd, payload.constData() + offset, payload.size() - offset, MSG_NOSIGNAL);
+                if (n <= 0)
+                    return;
+                offset += n;
+            }
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), payload.size(), 20000);
+        rest.join();
+        ::close(fd);
+        QVERIFY(arrived == payload);
+    }
+
+    // The drain signal comes once the queue falls to the mark, and the bytes the system took
+    // are counted.
+    void drainedWhenTheQueueFallsToTheMark() {
+        const int fd = connectAccepted(4096);
+        QVERIFY(fd >= 0);
+        constexpr qint64 Mark = qint64{1} << 20;
+        server->setDrainMark(Mark);
+        QSignalSpy drained(server.get(), &platform::TcpSocket::drained);
+        const QByteArray payload = numbered(qsizetype{4} << 20, 2);
+        QVERIFY(server->send(payload));
+        QTRY_VERIFY(server->bytesQueued() > Mark);
+        QTest::qWait(20);
+        QCOMPARE(drained.count(), 0);
+        QByteArray received;
+        std::thread reader([&] { received = receive(fd, payload.size(), false); });
+        QTRY_COMPARE_WITH_TIMEOUT(drained.count(), 1, 20000);
+        reader.join();
+        ::close(fd);
+        QVERIFY(received == payload);
+        QCOMPARE(server->bytesTaken(), qint64{payload.size()});
+        QCOMPARE(drained.count(), 1);
+    }
+
+    void listenerStopsAndListensAgain() {
+        platform::TcpListener other;
+        QVERIFY(other.listen(0));
+        const quint16 first = other.localPort();
+        other.close();
+        QVERIFY(!other.isListening());
+        QCOMPARE(connectClient(first), -1);
+        int error = 0;
+        QVERIFY(!other.listen(listener.localPort(), &error));
+        QCOMPARE(error, EADDRINUSE);
+        QVERIFY(other.listen(0));
+        QVERIFY(other.localPort() != 0);
     }
 };
 
