@@ -55,8 +55,7 @@ void ChooseFirstRow(Tfrm_Main& mainForm) {
         Finish(mainForm, false);
         return;
     }
-    list->setCurrentItem(list->topLevelItem(0));
-    mainForm.lv1Click();
+    list->setCurrentItem(list->topLevelItem(0)); // the highlight chooses the module
     WaitForRead(mainForm, ReadPolls);
 }
 

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -203,6 +204,13 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
     lv1->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     lv1->viewport()->installEventFilter(this);
     lv1->installEventFilter(this);
+    // The highlight is the command target: moved by the keyboard, it chooses its module as
+    // a click does. A mouse choice is made once, when the button is released.
+    connect(lv1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        m_choiceMade = true;
+        if (!m_mouseChoosing)
+            lv1Click();
+    });
 
     btn_Search = AddButton(group, "btn_Search", 1);
     btn_Open = AddButton(group, "btn_Open", 2);
@@ -840,22 +848,36 @@ void Tfrm_Main::closeEvent(QCloseEvent* event) {
 }
 
 bool Tfrm_Main::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lv1->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        const auto* click = static_cast<QMouseEvent*>(event);
-        if (click->button() == Qt::LeftButton) {
-            if (!lv1->indexAt(click->position().toPoint()).isValid()) {
-                lv1->clearSelection();
-                lv1->setCurrentItem(nullptr);
-            }
-            lv1Click();
-        }
-    } else if (watched == lv1 && event->type() == QEvent::KeyRelease) {
-        // Keyboard users choose a row with Return or Space, as a click would.
+    const QEvent::Type type = event->type();
+    if (watched == lv1->viewport() && type == QEvent::MouseButtonPress) {
+        m_mouseChoosing = true;
+        m_choiceMade = false;
+    } else if (watched == lv1->viewport() && type == QEvent::MouseButtonRelease) {
+        ListMouseReleased(*static_cast<QMouseEvent*>(event));
+    } else if (watched == lv1 && type == QEvent::KeyPress) {
+        m_choiceMade = false;
+    } else if (watched == lv1 && type == QEvent::KeyRelease) {
+        // Return or Space chooses the highlighted row again, unless the key just chose it.
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        const bool chooseKey =
+            key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (chooseKey && !m_choiceMade)
             lv1Click();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A left click chooses what it hit (nothing outside the rows); any other button chooses
+// only when it moved the highlight, so the target never differs from the highlighted row.
+void Tfrm_Main::ListMouseReleased(const QMouseEvent& release) {
+    const bool leftClick = release.button() == Qt::LeftButton;
+    if (leftClick && !lv1->indexAt(release.position().toPoint()).isValid()) {
+        lv1->clearSelection();
+        lv1->setCurrentItem(nullptr);
+    }
+    m_mouseChoosing = false;
+    if (leftClick || m_choiceMade)
+        lv1Click();
 }
 
 UpgradeSelection UpgradeSelectionOf(const Tfrm_Main& mainForm) {

@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -96,6 +97,7 @@ private:
     QTabWidget* CreatePortPages();
     QWidget* CreatePortPage(int port);
     void CreateStatusBar();
+    void ListMouseReleased(const QMouseEvent& release);
     QPushButton* AddButton(QWidget* parent, const char* name, int tag);
 
     void RunCommand(int tag);
@@ -125,6 +127,8 @@ private:
     DeviceRecordList deviceRecords;
     ConfigImage configImage{};
     bool closed = false;
+    bool m_mouseChoosing = false; // a button is down on the search list
+    bool m_choiceMade = false;    // the highlight moved since the last press
 
     QDialog* frm_About = nullptr;
     Tfrm_Log* frm_Log = nullptr;

@@ -151,6 +151,49 @@ private slots:
         QCOMPARE(bench.window->SelectedIP(), QStringLiteral("192.168.0.9"));
     }
 
+    // The highlighted row is the command target, however the highlight got there: each key
+    // chooses once, as a click does (the read, or the notice for firmware below 2002).
+    void keysChooseTheHighlightedRow_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Up") << int(Qt::Key_Up);
+        QTest::newRow("Home") << int(Qt::Key_Home);
+        QTest::newRow("End") << int(Qt::Key_End);
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown);
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp);
+        QTest::newRow("Return on the same row") << int(Qt::Key_Return);
+    }
+    void keysChooseTheHighlightedRow() {
+        QFETCH(int, key);
+        MainWindowBench bench;
+        bench.search(4);
+        QTreeWidget* list = bench.list();
+        const QTreeWidgetItem* start = list->topLevelItem(1);
+        bench.clickRow(start->text(0));
+        bench.settle();
+        bench.heard.clear();
+        bench.desktop.messages.clear();
+        QTest::keyClick(list, Qt::Key(key));
+        const QTreeWidgetItem* highlighted = list->currentItem();
+        QVERIFY(highlighted && highlighted->isSelected());
+        QCOMPARE(highlighted == start, key == Qt::Key_Return);
+        const QByteArray mac = highlighted->text(2).toLatin1();
+        QCOMPARE(bench.window->SelectedMAC(), QString::fromLatin1(mac));
+        QCOMPARE(bench.window->SelectedIP(), highlighted->text(0));
+        bench.settle();
+        if (highlighted->text(3).toInt() >= 2002) {
+            QCOMPARE(bench.heard.size(), 1);
+            QCOMPARE(bench.heard.first().mid(2, 7).toHex(' ').toUpper(), "03 " + mac);
+        } else {
+            QVERIFY(bench.heard.isEmpty());
+            QCOMPARE(bench.desktop.messages.size(), 1);
+        }
+        bench.heard.clear();
+        bench.click("btn_Reset");
+        QTRY_COMPARE(bench.heard.size(), 1);
+        QCOMPARE(bench.heard.first().mid(3, 6).toHex(' ').toUpper(), mac);
+    }
+
     void clickOutsideTheRowsClearsTheSelectionTexts() {
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
