@@ -297,7 +297,7 @@ void UpgradeExchange::enter(UpgradeState state) {
 void UpgradeExchange::succeed() {
     enter(UpgradeState::Succeeded);
     emit message(UpgradeMessage::Success, {});
-    emit progressChanged(0);
+    emit progressChanged(100); // the bar stays full to show the whole image went
 }
 
 void UpgradeExchange::timeOut() {

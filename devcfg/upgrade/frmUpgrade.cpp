@@ -158,6 +158,15 @@ void Tfrm_Upgrade::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void Tfrm_Upgrade::showEvent(QShowEvent* event) {
+    if (!exchange->isRunning()) {
+        lbl_Info->clear();
+        lbl_Info->setToolTip(QString());
+        pb1->setValue(0);
+    }
+    QDialog::showEvent(event);
+}
+
 void Tfrm_Upgrade::report(UpgradeMessage message, const QString& detail) {
     const QString text = GetLangText(QString::fromLatin1(UpgradeMessageKey(message)));
     switch (message) {

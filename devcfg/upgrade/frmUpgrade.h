@@ -61,6 +61,8 @@ public:
 protected:
     // The window manager's close box: as Exit, refused while an upgrade runs.
     void closeEvent(QCloseEvent* event) override;
+    // Each showing starts with an empty status line and bar.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();

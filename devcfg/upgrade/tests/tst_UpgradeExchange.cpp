@@ -152,7 +152,7 @@ void TestUpgradeExchange::transfersImage() {
     expected.append(UpgradeMessage::Success);
     QCOMPARE(pc.messages(), expected);
     QCOMPARE(pc.bar.first(), 0);
-    QCOMPARE(pc.bar.last(), 0);
+    QCOMPARE(pc.bar.last(), 100);
     QCOMPARE(lan.dataBlocks.size(), progress.size());
     if (size > 0)
         QCOMPARE(lan.dataBlocks.first().mid(DataHeaderSize) != image.left(BlockSize), enciphered);

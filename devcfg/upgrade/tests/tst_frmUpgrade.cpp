@@ -68,6 +68,8 @@ private slots:
     void emptyTargetIsRefused();
     void otherSegmentShowsMessageBox();
     void upgradeRunsToSuccess();
+    void reopenedDialogStartsAfresh_data();
+    void reopenedDialogStartsAfresh();
     void cannotCloseWhileRunning();
     void progressTextAndBar();
     void cipherFollowsTargetModuleRecord();
@@ -172,8 +174,37 @@ void TestFrmUpgrade::upgradeRunsToSuccess() {
                               QStringLiteral(" Upgrade successful.please restore factory default."),
                               Patience);
     QCOMPARE(lan.bootLoader.receivedImage(), image);
-    QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 0);
+    QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 100);
     QVERIFY(dialog.buttonsEnabled());
+}
+
+// Shown again, for another module, the dialog does not show the last module's outcome.
+void TestFrmUpgrade::reopenedDialogStartsAfresh_data() {
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("after a success") << true;
+    QTest::newRow("after a failure") << false;
+}
+
+void TestFrmUpgrade::reopenedDialogStartsAfresh() {
+    QFETCH(bool, succeeds);
+    UpgradeLan lan;
+    QVERIFY(lan.bootLoader.listen());
+    auto holder = lan.pc.createSocket();
+    if (!succeeds)
+        QVERIFY(holder->bind(BootServerPort));
+    FakeList list;
+    Dialog dialog(lan, list);
+    dialog.fill(ModuleIP, ModuleMacText, lan.writeImage("x"));
+    dialog.program();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.buttonsEnabled(), Patience);
+    QVERIFY(!dialog.info().isEmpty());
+    QTest::mouseClick(dialog.control<QPushButton>("btn_Exit"), Qt::LeftButton);
+
+    dialog.form.show();
+
+    QCOMPARE(dialog.info(), QString());
+    QCOMPARE(dialog.control<QLabel>("lbl_Info")->toolTip(), QString());
+    QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 0);
 }
 
 void TestFrmUpgrade::cannotCloseWhileRunning() {
