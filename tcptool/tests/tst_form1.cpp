@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -273,8 +274,8 @@ private slots:
         QTest::newRow("Label1") << "Label1" << QRect(16, 16, 65, 33);
         QTest::newRow("TextPort") << "TextPort" << QRect(88, 16, 105, 41);
         QTest::newRow("Command1") << "Command1" << QRect(232, 16, 105, 49);
-        QTest::newRow("TextReceive") << "TextReceive" << QRect(16, 88, 329, 129);
-        QTest::newRow("Check1") << "Check1" << QRect(224, 144, 113, 33);
+        QTest::newRow("TextReceive") << "TextReceive" << QRect(16, 88, 329, 120);
+        QTest::newRow("Check1") << "Check1" << QRect(16, 212, 180, 26);
         QTest::newRow("TextLog") << "TextLog" << QRect(16, 240, 329, 97);
         QTest::newRow("Label2") << "Label2" << QRect(400, 16, 137, 17);
         QTest::newRow("List1") << "List1" << QRect(400, 40, 161, 316);
@@ -292,14 +293,54 @@ private slots:
         QVERIFY(widget->isVisible());
     }
 
-    void relayCheckIsOnTopAndClickable() {
+    void relayCheckCoversNoTextAndIsClickable() {
         open();
         auto* check = control<QCheckBox>("Check1");
         QVERIFY(check->isChecked());
-        QVERIFY(check->geometry().intersects(control<QPlainTextEdit>("TextReceive")->geometry()));
-        QCOMPARE(form->childAt(check->geometry().center()), check);
+        for (const char* box : {"TextReceive", "TextLog"})
+            QVERIFY2(!check->geometry().intersects(control<QPlainTextEdit>(box)->geometry()), box);
+        QVERIFY(check->width() >= check->sizeHint().width());
+        QVERIFY(check->height() >= check->sizeHint().height());
         QTest::mouseClick(check, Qt::LeftButton);
         QVERIFY(!check->isChecked());
+    }
+
+    void boxShowsTheNewestLineUnlessScrolledUp_data() {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("receive") << "TextReceive";
+        QTest::newRow("log") << "TextLog";
+    }
+
+    // Lines come in; the box follows them until the user scrolls up, and follows again once
+    // the user is back at the end.
+    void boxShowsTheNewestLineUnlessScrolledUp() {
+        QFETCH(QString, box);
+        open();
+        listen();
+        QTcpSocket& talker = acceptedClient();
+        auto* edit = control<QPlainTextEdit>(box.toLatin1().constData());
+        QScrollBar* bar = edit->verticalScrollBar();
+        int lines = 0;
+        const auto addLine = [&] {
+            const QString last = edit->toPlainText();
+            if (box == QStringLiteral("TextReceive"))
+                talker.write(QByteArray::number(++lines));
+            else
+                connectClient().disconnectFromHost();
+            [&] { QTRY_VERIFY(edit->toPlainText() != last); }();
+        };
+        for (int n = 0; n < 12; ++n)
+            addLine();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        bar->setValue(1);
+        for (int n = 0; n < 3; ++n) {
+            addLine();
+            QCOMPARE(bar->value(), 1);
+        }
+        bar->setValue(bar->maximum());
+        addLine();
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     void firstClientTakesSlotZero() {

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace tcptool {
 namespace {
@@ -32,6 +33,15 @@ QPlainTextEdit* displayBox(QWidget* form, const char* name, QRect geometry, cons
     edit->setReadOnly(true);
     edit->setPlainText(box.displayText());
     return edit;
+}
+
+// Shows the newest line, unless the user has scrolled up to read: then the view stays.
+void showText(QPlainTextEdit* edit, const TextBox& box) {
+    QScrollBar* bar = edit->verticalScrollBar();
+    const bool followsTheEnd = bar->value() >= bar->maximum();
+    const int kept = bar->value();
+    edit->setPlainText(box.displayText());
+    bar->setValue(followsTheEnd ? bar->maximum() : kept);
 }
 
 } // namespace
@@ -60,13 +70,12 @@ void Form1::createControls() {
     Label1->setBuddy(TextPort);
     Command1 = place<QPushButton>(this, "Command1", fromTwips(3480, 240, 1575, 735));
     Command1->setText(text::ListenButton);
-    TextReceive = displayBox(this, "TextReceive", fromTwips(240, 1320, 4935, 1935), receiveText_);
-    // The check box sits over the receive box; it stays on top so it can be clicked.
-    Check1 = place<QCheckBox>(this, "Check1", fromTwips(3360, 2160, 1695, 495));
+    TextReceive = displayBox(this, "TextReceive", fromTwips(240, 1320, 4935, 1800), receiveText_);
+    // Below the receive box (a little shorter for it) rather than over it, where it hid
+    // received text.
+    Check1 = place<QCheckBox>(this, "Check1", fromTwips(240, 3180, 2700, 390));
     Check1->setText(text::RelayCheck);
     Check1->setChecked(true);
-    Check1->setAutoFillBackground(true);
-    Check1->raise();
     TextLog = displayBox(this, "TextLog", fromTwips(240, 3600, 4935, 1455), logText_);
     Label2 = place<QLabel>(this, "Label2", fromTwips(6000, 240, 2055, 255));
     Label2->setText(text::ClientListLabel);
@@ -265,9 +274,9 @@ void Form1::scheduleDisplay() {
 
 void Form1::showPendingText() {
     if (receiveChanged_)
-        TextReceive->setPlainText(receiveText_.displayText());
+        showText(TextReceive, receiveText_);
     if (logChanged_)
-        TextLog->setPlainText(logText_.displayText());
+        showText(TextLog, logText_);
     receiveChanged_ = logChanged_ = false;
 }
 
