@@ -128,6 +128,14 @@ private:
     bool ready_ = false;
 };
 
+// The machine's load over the last minute: pauses grow when other work takes the cores.
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string oneMinute;
+    file >> oneMinute;
+    return oneMinute;
+}
+
 void print(const char* name, const bench::RelayFigures& figures, int receivers) {
     std::printf("%-14s bytes lost %llu, receivers cut off %d\n", name,
                 static_cast<unsigned long long>(figures.bytesLost), figures.receiversCutOff);
@@ -213,15 +221,17 @@ int main(int argc, char* argv[]) {
     form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
 
     // The window's event loop should keep ticking while it relays.
-    std::atomic<bool> measuringPauses{false};
-    qint64 longestPauseMs = 0;
+    // Per round: the first includes the first showing of received text, which loads the
+    // fonts for the scripts in it.
+    std::vector<qint64> longestPauseMs(rounds, 0);
+    std::atomic<int> measuredRound{-1};
     QElapsedTimer sinceTick;
     sinceTick.start();
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 pause = sinceTick.restart();
-        if (measuringPauses)
-            longestPauseMs = std::max(longestPauseMs, pause);
+        if (const int round = measuredRound; round >= 0)
+            longestPauseMs[round] = std::max(longestPauseMs[round], pause);
     });
     ticker.start(10);
 
@@ -234,11 +244,11 @@ int main(int argc, char* argv[]) {
     std::thread load([&] {
         for (int round = 0; round < rounds; ++round) {
             options.port = toolPort;
-            measuringPauses = true;
+            measuredRound = round;
             const double cpuBefore = cpuSeconds(windowThreadClock) + sendWorkersCpuSeconds();
             tool.push_back(bench::runRelayLoad(options));
             toolCpuSeconds += cpuSeconds(windowThreadClock) + sendWorkersCpuSeconds() - cpuBefore;
-            measuringPauses = false;
+            measuredRound = -1;
             print("tcptool", tool.back(), options.receivers);
             const uint16_t brokerPort = unusedPort();
             Broker ncat(brokerPort);
@@ -262,8 +272,12 @@ int main(int argc, char* argv[]) {
     std::printf("median of %d rounds:\n", rounds);
     const bench::RelayFigures toolMedian = medianOf(tool);
     print("tcptool", toolMedian, options.receivers);
-    std::printf("%-14s longest pause of the window's event loop under load: %lld ms\n", "",
-                static_cast<long long>(longestPauseMs));
+    std::printf("%-14s longest pause of the window's event loop under load, per round:", "");
+    for (const qint64 pause : longestPauseMs)
+        std::printf(" %lld ms", static_cast<long long>(pause));
+    std::printf(" (limit 16 ms; the first round includes loading the fonts for the data; "
+                "load average %s)\n",
+                loadAverage().c_str());
     const double deliveredGiB =
         static_cast<double>(options.bytesToSend) * options.receivers * rounds / (1ull << 30);
     std::printf("%-14s window and send threads busy %.0f ms per GiB delivered\n", "",

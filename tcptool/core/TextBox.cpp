@@ -37,7 +37,11 @@ QString TextBox::text() const {
 }
 
 QString TextBox::displayText() const {
-    QString display = text();
+    QString display = hasUndecodedLine()
+                          ? undecodedLabel_ +
+                                decodeForDisplay(undecodedData_.left(ShownLineLimit)) +
+                                QStringLiteral(" … (%1 B)").arg(undecodedData_.size())
+                          : text_;
     display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return display;
 }

@@ -11,6 +11,9 @@ namespace tcptool {
 class TextBox {
 public:
     static constexpr qsizetype Limit = 1000;
+    // Characters of one long line that are shown; the rest is counted, so that a large
+    // arrival never has to be laid out as one text by the window.
+    static constexpr qsizetype ShownLineLimit = 4 * Limit;
 
     explicit TextBox(QString initial) : text_(std::move(initial)) {}
 
@@ -21,7 +24,8 @@ public:
     // are replaced by the next one before anyone sees them.
     void appendLine(const QString& label, const QByteArray& data);
     QString text() const;
-    // The text with CR LF as plain line breaks, as a text widget wants it.
+    // The text with CR LF as plain line breaks, as a text widget wants it; a line longer
+    // than ShownLineLimit ends in " … (N B)" after its first characters.
     QString displayText() const;
 
 private:

@@ -104,6 +104,16 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("log line"));
     }
 
+    void largeArrivalIsShownShortened() {
+        TextBox box(text::ReceiveStart);
+        const QByteArray large(256 * 1024, 'x');
+        box.appendLine(QStringLiteral("1: b: 2: "), large);
+        QCOMPARE(box.text().size(), 9 + large.size());
+        const QString shown = box.displayText();
+        QCOMPARE(shown, QStringLiteral("1: b: 2: ") + QString(TextBox::ShownLineLimit, u'x') +
+                            QStringLiteral(" … (262144 B)"));
+    }
+
     void lines() {
         QCOMPARE(requestLogLine(12), QStringLiteral("12连接请求"));
         QCOMPARE(acceptLogLine(3), QStringLiteral("3接受请求"));
