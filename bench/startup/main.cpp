@@ -1,19 +1,21 @@
-// Start-up: devcfg from process start to its first shown frame and exit (offscreen),
-// against a bare Qt Widgets window with the same number of widgets, in the same run
-// (target: at most 1.3 times). Each is started as its own process, alternately, and
-// the medians are compared.
+// Start-up: devcfg and modsetup, each from process start to its first shown frame and exit
+// (offscreen), against a bare Qt Widgets window with the same number of widgets, in the
+// same run (target: at most 1.3 times). Each is started as its own process, alternately,
+// and the medians are compared.
 //
-//   bench_startup [DEVCFG]   times DEVCFG --quit-after-first-frame against the bare window
-//   bench_startup --bare N   the bare window with N widgets (a child of the run above)
+//   bench_startup [DEVCFG [MODSETUP]]   times each with --quit-after-first-frame against
+//                                        the bare window
+//   bench_startup --bare N              the bare window with N widgets (a child of the run)
 //
-// devcfg --quit-after-first-frame: once frm_Main has painted its first frame, devcfg
-// prints "widgets: N" (QApplication::allWidgets().size()) and closes through its
+// PROGRAM --quit-after-first-frame: once the main window has painted its first frame, the
+// program prints "widgets: N" (QApplication::allWidgets().size()) and closes through its
 // normal close path, exit code 0.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,47 +125,68 @@ double medianMs(QList<qint64> samples) {
     return samples.at(samples.size() / 2) / 1e6;
 }
 
-int compare(const QString& devcfgPath) {
-    // devcfg keeps program.ini and lang.txt beside its executable: time a copy.
+// A program under test and the files it needs beside it.
+struct Program {
+    QString name;
+    QString path;
+    QStringList companions; // copied from the program's folder
+};
+
+// Copies the program into work with its companions; the path of the copy, empty on failure.
+QString copyProgram(const Program& program, const QTemporaryDir& work) {
+    const QString copy = work.filePath(program.name);
+    if (!work.isValid() || !QFile::copy(program.path, copy))
+        return {};
+    const QDir from = QFileInfo(program.path).dir();
+    for (const QString& name : program.companions)
+        if (!QFile::copy(from.filePath(name), work.filePath(name)))
+            return {};
+    return copy;
+}
+
+// Prints the medians and the ratio; false when the ratio misses the target or a run failed.
+bool compare(const Program& program) {
+    // The programs keep their settings beside their executable: time a copy.
     QTemporaryDir work;
-    const QString devcfg = work.filePath(QStringLiteral("devcfg"));
-    if (!work.isValid() || !QFile::copy(devcfgPath, devcfg)) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(devcfgPath));
-        return 1;
+    const QString path = copyProgram(program, work);
+    const QByteArray nameBytes = program.name.toLocal8Bit();
+    const char* name = nameBytes.constData();
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "cannot copy %s and its files\n", qPrintable(program.path));
+        return false;
     }
-    const QStringList devcfgArguments{QStringLiteral("--quit-after-first-frame")};
-    const Run first = timeChild(devcfg, devcfgArguments, work.path()); // also writes its files once
+    const QStringList arguments{QStringLiteral("--quit-after-first-frame")};
+    const Run first = timeChild(path, arguments, work.path()); // also writes its files once
     const int widgets = widgetCount(first.output);
     if (first.ns < 0 || widgets == 0) {
-        std::fprintf(stderr,
-                     "devcfg --quit-after-first-frame failed or printed no widget count:\n%s\n",
-                     qPrintable(first.output));
-        return 1;
+        std::fprintf(stderr, "%s --quit-after-first-frame failed or printed no widget count:\n%s\n",
+                     name, qPrintable(first.output));
+        return false;
     }
     const QStringList bareArguments{QStringLiteral("--bare"), QString::number(widgets)};
     const QString self = QCoreApplication::applicationFilePath();
     timeChild(self, bareArguments, work.path()); // the same warm-up for the bare window
 
-    QList<qint64> devcfgNs, bareNs;
+    QList<qint64> programNs, bareNs;
     for (int round = 0; round < Rounds; ++round) {
-        const Run program = timeChild(devcfg, devcfgArguments, work.path());
+        const Run run = timeChild(path, arguments, work.path());
         const Run bare = timeChild(self, bareArguments, work.path());
-        if (program.ns < 0 || bare.ns < 0) {
-            std::fprintf(stderr, "a child failed:\n%s\n%s\n", qPrintable(program.output),
+        if (run.ns < 0 || bare.ns < 0) {
+            std::fprintf(stderr, "a child failed:\n%s\n%s\n", qPrintable(run.output),
                          qPrintable(bare.output));
-            return 1;
+            return false;
         }
-        devcfgNs.append(program.ns);
+        programNs.append(run.ns);
         bareNs.append(bare.ns);
     }
-    const double devcfgMs = medianMs(devcfgNs), bareMs = medianMs(bareNs);
-    const double ratio = devcfgMs / bareMs;
-    std::printf("widgets: %d (bare window: %d)\n", widgets,
+    const double programMs = medianMs(programNs), bareMs = medianMs(bareNs);
+    const double ratio = programMs / bareMs;
+    std::printf("%s widgets: %d (bare window: %d)\n", name, widgets,
                 widgetCount(timeChild(self, bareArguments, work.path()).output));
-    std::printf("devcfg to first frame and exit: %8.2f ms (median of %d)\n", devcfgMs, Rounds);
+    std::printf("%s to first frame and exit: %8.2f ms (median of %d)\n", name, programMs, Rounds);
     std::printf("bare window, same widget count: %8.2f ms (median of %d)\n", bareMs, Rounds);
-    std::printf("ratio devcfg / bare: %.2f (target <= 1.30)\n", ratio);
-    return ratio <= 1.3 ? 0 : 1;
+    std::printf("ratio %s / bare: %.2f (target <= 1.30)\n", name, ratio);
+    return ratio <= 1.3;
 }
 
 } // namespace
@@ -176,5 +199,15 @@ int main(int argc, char** argv) {
         return runBareWindow(QByteArray(argv[2]).toInt());
     }
     QCoreApplication app(argc, argv);
-    return compare(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QRV_DEVCFG_PATH));
+    const Program devcfg{QStringLiteral("devcfg"),
+                         argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                  : QStringLiteral(QRV_DEVCFG_PATH),
+                         {}};
+    const Program modsetup{QStringLiteral("modsetup"),
+                           argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                    : QStringLiteral(QRV_MODSETUP_PATH),
+                           {QStringLiteral("lang.txt")}};
+    const bool devcfgMet = compare(devcfg);
+    const bool modsetupMet = compare(modsetup);
+    return devcfgMet && modsetupMet ? 0 : 1;
 }

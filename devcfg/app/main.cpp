@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
         frm_Upgrade->setImageKey(*key);
     frm_Main.SetDialogs(frm_About, frm_Log, frm_Upgrade);
     if (parser.isSet(quitAfterFirstFrame))
-        devcfg::QuitAfterFirstFrame(frm_Main);
+        platform::QuitAfterFirstFrame(frm_Main);
     frm_Main.show();
 
     if (parser.isSet(searchReadOnce))

@@ -6,12 +6,14 @@
 #include "GuardedApplication.h"
 #include "ModsetupDemo.h"
 #include "ProgramFiles.h"
+#include "QuitAfterFirstFrame.h"
 #include "SearchOnce.h"
 #include "SerialPort.h"
 #include "UdpSocket.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QThreadPool>
 
 int main(int argc, char* argv[]) {
     const QString programName = QStringLiteral("modsetup");
@@ -28,12 +30,18 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption searchOnce(
         QStringLiteral("search-once"),
         QStringLiteral("Search the LAN once, print the list and the log and quit."));
-    parser.addOptions({demo, searchOnce});
+    const QCommandLineOption quitAfterFirstFrame(
+        QStringLiteral("quit-after-first-frame"),
+        QStringLiteral("Print the number of widgets and quit once the window has been drawn."));
+    parser.addOptions({demo, searchOnce, quitAfterFirstFrame});
     platform::answerWithoutDisplay(parser, argc, argv);
 
     platform::GuardedApplication app(argc, argv);
     if (!platform::parseArguments(parser, app))
         return 2;
+    // The window's frames are small: starting worker threads to paint them costs more than
+    // it saves.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     const platform::ProgramFolders folders = platform::currentProgramFolders(programName);
     const QString langFile = platform::shippedFile(folders, QStringLiteral("lang.txt"));
@@ -67,6 +75,8 @@ int main(int argc, char* argv[]) {
         .logoFile = platform::shippedFile(folders, QStringLiteral("logo.jpg")),
         .comDevice = simulation ? simulation->comDevicePattern() : QString(),
     });
+    if (parser.isSet(quitAfterFirstFrame))
+        platform::QuitAfterFirstFrame(window);
     window.show();
 
     if (parser.isSet(searchOnce))

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace devcfg {
+namespace platform {
 namespace {
 
 class FirstFrameWatch final : public QObject {
@@ -43,4 +43,4 @@ void QuitAfterFirstFrame(QWidget& mainForm) {
     new FirstFrameWatch(mainForm);
 }
 
-} // namespace devcfg
+} // namespace platform
