@@ -134,7 +134,7 @@ struct Program {
 
 // Copies the program into work with its companions; the path of the copy, empty on failure.
 QString copyProgram(const Program& program, const QTemporaryDir& work) {
-    const QString copy = work.filePath(program.name);
+    QString copy = work.filePath(program.name);
     if (!work.isValid() || !QFile::copy(program.path, copy))
         return {};
     const QDir from = QFileInfo(program.path).dir();
