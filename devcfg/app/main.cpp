@@ -1,5 +1,6 @@
 // devcfg: finds the serial device servers on the LAN and reads and writes their settings.
 // `--demo` runs against simulated modules on an in-process LAN instead of the real one.
+#include "CliSession.h"
 #include "CommandLine.h"
 #include "GuardedApplication.h"
 #include "ModuleSimulator.h"
@@ -23,6 +24,13 @@ int main(int argc, char* argv[]) {
     const QString programName = QStringLiteral("devcfg");
     QCoreApplication::setApplicationName(programName);
     QCoreApplication::setApplicationVersion(devcfg::GetVersionText());
+    // A command word runs without a window: Qt Core only, no display needed.
+    if (argc > 1 && devcfg::IsCommandWord(QString::fromLocal8Bit(argv[1]))) {
+        const QCoreApplication console(argc, argv);
+        return devcfg::RunCommandLine(
+            QCoreApplication::arguments().mid(1), nullptr,
+            platform::programFilesDir(platform::currentProgramFolders(programName)));
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -11,6 +11,8 @@ namespace devcfg {
 inline constexpr quint8 PacketHead = 0xFF;
 inline constexpr char BroadcastIP[] = "255.255.255.255";
 inline constexpr quint16 DefaultSearchPort = 1901;
+// How long a command waits for its module's answer.
+inline constexpr int OvertimeMs = 3000;
 
 enum CommandCode : quint8 {
     cmdSearch = 0x01,

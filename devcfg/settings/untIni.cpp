@@ -170,6 +170,7 @@ void loadSystem(ToolSettings& settings, const platform::IniSnapshot& ini) {
     settings.Password = readSecret(ini, SystemSection, "Password", defaults.Password);
     settings.ImageKey = validImageKey(readSecret(ini, SystemSection, "ImageKey", defaults.ImageKey),
                                       defaults.ImageKey);
+    settings.Interface = ini.readString(SystemSection, "Interface", defaults.Interface);
 }
 
 // Gathers the keys in the order they are written, for one replace of the file.
@@ -246,6 +247,11 @@ void LoadSettings(ToolSettings& settings, const QString& programDir, QWidget* fr
         rules.UpdatePortFields(port);
 }
 
+void LoadSystemSettings(ToolSettings& settings, const QString& programDir) {
+    const platform::IniFile file(QDir(programDir).filePath(QStringLiteral("program.ini")));
+    loadSystem(settings, file.snapshot());
+}
+
 void LoadLoginFields(const ToolSettings& settings, QWidget* frm_Log) {
     showText(frm_Log, QStringLiteral("edt_UsrName"), settings.UserName);
     showText(frm_Log, QStringLiteral("edt_Paswd"), settings.Password);
@@ -275,6 +281,11 @@ bool SaveSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrad
             write.text(SystemSection, upgrade.key, fieldText(frm_Upgrade, upgrade.control));
     }
     write.secret(SystemSection, "ImageKey", settings.ImageKey);
+    // Left out of files that never had it, so that choosing nothing changes nothing.
+    if (!settings.Interface.isEmpty() ||
+        (settings.AsLoaded &&
+         !settings.AsLoaded->readString(SystemSection, "Interface", {}).isEmpty()))
+        write.text(SystemSection, "Interface", settings.Interface);
     for (const FieldKey& field : baseKeys())
         write.field(BaseSection, field, frm_Main);
     for (int port = 0; port < 3; ++port) {

@@ -36,6 +36,8 @@ struct ToolSettings {
     QString Password = QStringLiteral("kvxqe");
     // The firmware image's cipher key, 32 hexadecimal digits (System/ImageKey).
     QString ImageKey = QString::fromLatin1(DefaultImageKeyText);
+    // The network interface the broadcasts leave by (System/Interface); empty: all.
+    QString Interface;
 };
 
 // The main window's enabling rules. LoadSettings calls UpdateAddrTypeFields right after it
@@ -51,6 +53,9 @@ struct EnablingRules {
 // of the file; defaults for whatever is missing. Changes nothing on disk.
 void LoadSettings(ToolSettings& settings, const QString& programDir, QWidget* frm_Main,
                   const EnablingRules& rules = {});
+// Only the System section (search port, login, image key, interface), for the command
+// line, which has no forms; the file is read once and not kept bound.
+void LoadSystemSettings(ToolSettings& settings, const QString& programDir);
 // UserName and Password (from settings, not from the file) into frm_Log's fields.
 void LoadLoginFields(const ToolSettings& settings, QWidget* frm_Log);
 // UpgradeIP, UpgradeMAC and UpgradeFileName from the file into frm_Upgrade's fields.

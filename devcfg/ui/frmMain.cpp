@@ -37,7 +37,6 @@
 namespace devcfg {
 namespace {
 
-constexpr int OvertimeMs = 3000;
 constexpr int SelectableVersion = 2002;
 constexpr int ColumnPadding = 10; // the cell's margins on both sides
 constexpr int MinimumNameWidth = 40;

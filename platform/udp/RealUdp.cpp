@@ -62,7 +62,8 @@ QList<LocalInterface> readInterfaces() {
         const Ipv4Address netmask(hostOrder(entry->ifa_netmask));
         result.append({address, netmask,
                        (flags & IFF_BROADCAST) ? broadcastOf(address, netmask, entry->ifa_broadaddr)
-                                               : Ipv4Address()});
+                                               : Ipv4Address(),
+                       QString::fromLocal8Bit(entry->ifa_name)});
     }
     ::freeifaddrs(list);
     return result;
@@ -175,6 +176,8 @@ public:
               QString* error) override {
         if (fd < 0 && !open(error))
             return false;
+        if (const auto& via = network.broadcastInterface(); via && network.isBroadcast(to))
+            return sendVia(data, *via, port, error);
         if (sendOne(data, to, port))
             return true;
         int reason = errno;
@@ -227,6 +230,34 @@ private:
         const ssize_t sent = ::sendto(fd, data.constData(), static_cast<size_t>(data.size()), 0,
                                       reinterpret_cast<const sockaddr*>(&address), sizeof address);
         return sent == data.size();
+    }
+
+    // From the interface's address and out of that interface, whatever the routes say.
+    bool sendVia(const QByteArray& data, const LocalInterface& via, quint16 port, QString* error) {
+        sockaddr_in address = socketAddress(via.broadcast.toIPv4Address(), port);
+        iovec part{const_cast<char*>(data.constData()), static_cast<size_t>(data.size())};
+        std::array<char, CMSG_SPACE(sizeof(in_pktinfo))> control{};
+        msghdr message{};
+        message.msg_name = &address;
+        message.msg_namelen = sizeof address;
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control.data();
+        message.msg_controllen = control.size();
+        cmsghdr* header = CMSG_FIRSTHDR(&message);
+        header->cmsg_level = IPPROTO_IP;
+        header->cmsg_type = IP_PKTINFO;
+        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+        in_pktinfo info{};
+        info.ipi_ifindex = static_cast<int>(::if_nametoindex(via.name.toLocal8Bit().constData()));
+        info.ipi_spec_dst.s_addr = htonl(via.address.toIPv4Address());
+        std::memcpy(CMSG_DATA(header), &info, sizeof info);
+        if (::sendmsg(fd, &message, 0) == data.size())
+            return true;
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(via.name,
+                                                  QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
     }
 
     bool sendThroughEachInterface(const QByteArray& data, quint16 port) {

@@ -27,4 +27,22 @@ std::optional<LocalInterface> UdpNetwork::interfaceFacing(const Ipv4Address& tar
     return std::nullopt;
 }
 
+std::optional<LocalInterface> UdpNetwork::interfaceNamed(const QString& name) const {
+    for (const LocalInterface& local : interfaces()) {
+        if (local.name == name)
+            return local;
+    }
+    return std::nullopt;
+}
+
+bool UdpNetwork::isBroadcast(const Ipv4Address& address) const {
+    if (address == Ipv4Address(Ipv4Address::Broadcast))
+        return true;
+    for (const LocalInterface& local : interfaces()) {
+        if (!local.broadcast.isNull() && local.broadcast == address)
+            return true;
+    }
+    return false;
+}
+
 } // namespace platform

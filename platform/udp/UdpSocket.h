@@ -24,6 +24,7 @@ struct LocalInterface {
     Ipv4Address address;
     Ipv4Address netmask;
     Ipv4Address broadcast; // null when the interface cannot broadcast
+    QString name;          // as the system names it: "eth0", "wlp2s0"
 };
 
 // One UDP endpoint, bound to a port on all local IPv4 addresses with broadcast allowed.
@@ -43,7 +44,9 @@ public:
     virtual quint16 localPort() const = 0;
 
     // Sends one datagram. A limited broadcast (255.255.255.255) that the system refuses
-    // is sent once through each up interface that can broadcast instead.
+    // is sent once through each up interface that can broadcast instead. While the
+    // network has a broadcast interface, a broadcast goes out of that one only, from its
+    // address to its broadcast address.
     virtual bool send(const QByteArray& data, const Ipv4Address& to, quint16 port,
                       QString* error = nullptr) = 0;
 
@@ -67,6 +70,19 @@ public:
     virtual bool isOwnAddress(const Ipv4Address& address) const;
     // The local interface whose subnet holds target, if any.
     std::optional<LocalInterface> interfaceFacing(const Ipv4Address& target) const;
+    std::optional<LocalInterface> interfaceNamed(const QString& name) const;
+
+    // Every broadcast of this network's sockets leaves through via only (nullopt: all
+    // interfaces, the system's choice).
+    void setBroadcastInterface(std::optional<LocalInterface> via) {
+        m_broadcastVia = std::move(via);
+    }
+    const std::optional<LocalInterface>& broadcastInterface() const { return m_broadcastVia; }
+    // True for the limited broadcast and for any local interface's broadcast address.
+    bool isBroadcast(const Ipv4Address& address) const;
+
+private:
+    std::optional<LocalInterface> m_broadcastVia;
 };
 
 // Real sockets on the PC's interfaces.

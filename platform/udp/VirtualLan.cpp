@@ -43,7 +43,7 @@ public:
     }
 
     QList<LocalInterface> interfaces() const override {
-        return {{address, netmask, broadcastAddress()}};
+        return {{address, netmask, broadcastAddress(), QStringLiteral("vlan0")}};
     }
 
     Ipv4Address broadcastAddress() const {
@@ -138,7 +138,9 @@ bool VirtualSocket::send(const QByteArray& data, const Ipv4Address& to, quint16 
     }
     if (port == 0)
         port = host.freeEphemeralPort(); // a real socket binds on its first send too
-    host.lan.post(Datagram{data, host.address, port, 0}, to, toPort);
+    const auto& via = host.broadcastInterface();
+    const bool redirected = via && host.isBroadcast(to);
+    host.lan.post(Datagram{data, host.address, port, 0}, redirected ? via->broadcast : to, toPort);
     return true;
 }
 

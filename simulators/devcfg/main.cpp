@@ -4,6 +4,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QMap>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -13,10 +15,39 @@ namespace {
 struct Options {
     quint16 port = devcfg::DefaultSearchPort;
     int count = 1;
+    int first = 1; // number of the first module: its MAC and name
     int portsPerModule = 3;
     platform::Ipv4Address firstAddress;
     int exitAfterSeconds = 0;
+    QMap<int, QString> passwords; // module number (from 1) -> its own login password
+    QString dumpFile;
 };
+
+// "N=TEXT" for each --password-of; false for any other form.
+bool parsePasswords(const QStringList& values, QMap<int, QString>& passwords) {
+    for (const QString& value : values) {
+        bool ok = false;
+        const int number = value.section(QLatin1Char('='), 0, 0).toInt(&ok);
+        if (!ok || number < 1 || !value.contains(QLatin1Char('=')))
+            return false;
+        passwords.insert(number, value.section(QLatin1Char('='), 1));
+    }
+    return true;
+}
+
+// One line per module, "MAC image", both in hexadecimal; replaced after every answer.
+void dumpImages(sim::ModuleSimulator& simulator, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (int i = 0; i < simulator.moduleCount(); ++i) {
+        const sim::SimulatedModule& module = simulator.module(i);
+        const auto& mac = module.settings().mac;
+        file.write(QByteArray(reinterpret_cast<const char*>(mac.data()), 6).toHex() + ' ' +
+                   module.configImage().toHex() + '\n');
+    }
+    file.commit();
+}
 
 platform::Ipv4Address firstOwnAddress(const platform::UdpNetwork& network) {
     const QList<platform::Ipv4Address> own = network.localAddresses();
@@ -46,18 +77,34 @@ std::optional<Options> parseOptions(const QCoreApplication& app,
         QStringLiteral("exit-after"),
         QStringLiteral("Quit after this many seconds (0: run until killed)."), QStringLiteral("s"),
         QStringLiteral("0"));
-    parser.addOptions({port, count, ports, address, exitAfter});
+    const QCommandLineOption passwordOf(
+        QStringLiteral("password-of"),
+        QStringLiteral("Module N (from 1) has its own login password TEXT (repeatable)."),
+        QStringLiteral("N=TEXT"));
+    const QCommandLineOption dump(
+        QStringLiteral("dump"),
+        QStringLiteral("After every answer, write each module's MAC and image in hex to FILE."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption first(
+        QStringLiteral("first"),
+        QStringLiteral("Number of the first module, in its MAC and name (default 1)."),
+        QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({port, count, ports, address, exitAfter, passwordOf, dump, first});
     parser.process(app);
 
     Options options;
-    bool portOk = false, countOk = false, portsOk = false, exitOk = false;
+    bool portOk = false, countOk = false, portsOk = false, exitOk = false, firstOk = false;
+    options.first = parser.value(first).toInt(&firstOk);
     options.port = parser.value(port).toUShort(&portOk);
     options.count = parser.value(count).toInt(&countOk);
     options.portsPerModule = parser.value(ports).toInt(&portsOk);
     options.exitAfterSeconds = parser.value(exitAfter).toInt(&exitOk);
     options.firstAddress = parser.isSet(address) ? platform::Ipv4Address(parser.value(address))
                                                  : firstOwnAddress(network);
-    const bool valid = portOk && options.port != 0 && countOk && options.count > 0 &&
+    options.dumpFile = parser.value(dump);
+    const bool valid = parsePasswords(parser.values(passwordOf), options.passwords) && firstOk &&
+                       options.first > 0 && options.first + options.count <= 65536 && portOk &&
+                       options.port != 0 && countOk && options.count > 0 &&
                        options.count <= 65535 && portsOk &&
                        (options.portsPerModule == 2 || options.portsPerModule == 3) && exitOk &&
                        options.exitAfterSeconds >= 0 && !options.firstAddress.isNull();
@@ -67,18 +114,19 @@ std::optional<Options> parseOptions(const QCoreApplication& app,
 }
 
 // Module i gets the i-th address from the first one and a locally administered MAC
-// 02 51 56 00 hh ll with hh ll = i + 1.
+// 02 51 56 00 hh ll with hh ll = first + i.
 QList<sim::ModuleSettings> makeModules(const Options& options) {
     QList<sim::ModuleSettings> modules;
     for (int i = 0; i < options.count; ++i) {
         sim::ModuleSettings module;
         module.address =
             platform::Ipv4Address(options.firstAddress.toIPv4Address() + static_cast<quint32>(i));
-        const int number = i + 1;
+        const int number = options.first + i;
         module.mac = {
             0x02, 0x51, 0x56, 0x00, static_cast<quint8>(number >> 8), static_cast<quint8>(number)};
         module.name = QStringLiteral("SIM-%1").arg(number);
         module.portCount = options.portsPerModule;
+        module.password = options.passwords.value(i + 1, module.password);
         modules.append(module);
     }
     return modules;
@@ -102,7 +150,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     QObject::connect(&simulator, &sim::ModuleSimulator::answered,
-                     [](const QByteArray& request, const QByteArray& reply) {
+                     [&simulator, &options](const QByteArray& request, const QByteArray& reply) {
+                         if (!options->dumpFile.isEmpty())
+                             dumpImages(simulator, options->dumpFile);
                          std::printf("request %s -> reply of %lld bytes\n",
                                      request.left(3).toHex(' ').constData(),
                                      static_cast<long long>(reply.size()));

@@ -93,3 +93,49 @@ e2e_wait_for() {
     done
     return 1
 }
+
+# A LAN of several modules: the "pc" namespace holds a bridge with the PC's address and
+# one veth pair to each of COUNT module namespaces, addressed 10.203.7.2 upwards, so a
+# broadcast reaches them all.
+#   e2e_setup_lan COUNT   sets E2E_NS_PC, E2E_NS_MODULES[i], E2E_MODULE_ADDRS[i], E2E_WORK
+E2E_NS_MODULES=()
+E2E_MODULE_ADDRS=()
+
+e2e_cleanup_lan() {
+    local ns
+    for ns in "${E2E_NS_MODULES[@]}"; do
+        ip netns del "$ns" 2>/dev/null
+    done
+    e2e_cleanup
+}
+
+e2e_setup_lan() {
+    local count=$1 id i
+    [ "$(id -u)" = 0 ] || e2e_skip_or_fail "creating network namespaces needs root"
+    command -v ip >/dev/null || e2e_skip_or_fail "the ip tool (iproute2) is not installed"
+    id=$(printf '%x%04x' "$$" "$((RANDOM))")
+    E2E_NS_PC="qrv-e2e-$id-pc"
+    trap e2e_cleanup_lan EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
+    ip netns add "$E2E_NS_PC" 2>/dev/null ||
+        e2e_skip_or_fail "cannot create a network namespace here (no permission or no kernel support)"
+    ip -n "$E2E_NS_PC" link add br0 type bridge || e2e_fail "cannot create the bridge"
+    ip -n "$E2E_NS_PC" addr add "$E2E_PC_ADDR/24" dev br0 || e2e_fail "cannot address the bridge"
+    ip -n "$E2E_NS_PC" link set lo up && ip -n "$E2E_NS_PC" link set br0 up ||
+        e2e_fail "cannot bring up the PC side"
+    for ((i = 0; i < count; ++i)); do
+        local ns="qrv-e2e-$id-m$i" pc_end="qv${id}p$i" module_end="qv${id}m$i"
+        local address="10.203.7.$((i + 2))"
+        ip netns add "$ns" || e2e_fail "cannot create module namespace $i"
+        E2E_NS_MODULES+=("$ns")
+        E2E_MODULE_ADDRS+=("$address")
+        ip link add "$pc_end" netns "$E2E_NS_PC" type veth peer name "$module_end" netns "$ns" ||
+            e2e_fail "cannot create veth pair $i"
+        ip -n "$E2E_NS_PC" link set "$pc_end" master br0 up || e2e_fail "cannot join $pc_end to the bridge"
+        ip -n "$ns" addr add "$address/24" dev "$module_end" || e2e_fail "cannot address module $i"
+        ip -n "$ns" link set lo up && ip -n "$ns" link set "$module_end" up ||
+            e2e_fail "cannot bring up module $i"
+    done
+    E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/qrv-e2e.XXXXXX") || e2e_fail "cannot make a work directory"
+}

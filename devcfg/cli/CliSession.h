@@ -1,0 +1,79 @@
+// What every devcfg command starts from: its parsed arguments, the saved settings, the
+// login, the network (narrowed to one interface when asked) and the client on the search
+// port; and the modules a command acts on, from MAC arguments or `all`.
+#pragma once
+
+#include "CommandWords.h"
+#include "ConsoleOutput.h"
+#include "DeviceClient.h"
+#include "untIni.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <memory>
+#include <optional>
+
+namespace devcfg {
+
+inline constexpr char ProgramName[] = "devcfg";
+
+struct Session {
+    platform::ParsedCommand command;
+    ToolSettings settings;
+    platform::UdpNetwork& network;
+    std::unique_ptr<DeviceClient> client;
+
+    // One line on stderr.
+    void say(const QString& line) const;
+};
+
+// A module a command acts on, with its search reply when a search found it.
+struct Target {
+    platform::MacBytes mac{};
+    std::optional<SearchRow> row;
+    QString macText() const { return platform::macColonText(mac); }
+};
+
+// The MAC arguments as targets; `all` searches and asks first (unless --yes). nullopt
+// after saying why (then *exitCode holds the code to end with).
+std::optional<QList<Target>> ResolveTargets(Session& session, const QStringList& arguments,
+                                            int* exitCode);
+// Fills in the search reply of each target that answers a search (ending as soon as all
+// have); targets that do not answer keep none.
+void FindTargets(Session& session, QList<Target>& targets);
+
+// The per-module outcome of a batch, said on stderr as it comes and gathered for the
+// result on stdout.
+class BatchReport {
+public:
+    BatchReport(const Session& session, const QString& label, int total);
+    void succeeded(const Target& target, const QJsonObject& details, const QString& outcome);
+    void failed(const Target& target, const QString& reason);
+    void setFraction(double fraction) { m_progress.setFraction(fraction); }
+    // Prints the summary (JSON or table) and gives the exit code.
+    int finish();
+
+private:
+    const Session& m_session;
+    platform::Progress m_progress;
+    QJsonArray m_results;
+    QList<QStringList> m_rows;
+    int m_succeeded = 0;
+    int m_failed = 0;
+};
+
+// The command words; run one (arguments after the program name). network: null for the
+// PC's own network.
+bool IsCommandWord(const QString& word);
+int RunCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
+                   const QString& programDir);
+
+// The commands, each given a ready session.
+int RunSearch(Session& session);
+int RunRead(Session& session);
+int RunWrite(Session& session);
+int RunSimpleCommand(Session& session, quint8 code, const QString& done);
+int RunUpgrade(Session& session);
+
+} // namespace devcfg

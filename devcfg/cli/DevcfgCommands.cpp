@@ -1,0 +1,356 @@
+// devcfg's search, read, write and the one-word commands (save, reset, default).
+#include "CliSession.h"
+
+#include "ConfigFile.h"
+#include "UnitTable.h"
+#include "untConfigRecord.h"
+#include "untPublic.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+
+namespace devcfg {
+namespace {
+
+int portCountOf(const QByteArray& image) {
+    return image.size() == ConfigImageSize ? PortCount : 2;
+}
+
+std::optional<QByteArray> readImage(Session& session, const Target& target, quint8 code,
+                                    QString* error) {
+    const std::optional<Answer> answer =
+        session.client->command(target.mac, code, {}, session.command.timeoutMs, error);
+    if (!answer) {
+        if (error->isEmpty())
+            *error = QStringLiteral("no answer within %1 ms").arg(session.command.timeoutMs);
+        return std::nullopt;
+    }
+    if (answer->kind != ReplyKind::Config) {
+        *error = AnswerText(*answer);
+        return std::nullopt;
+    }
+    return answer->data;
+}
+
+// The module's answer to a command that changes something; empty when it is "done".
+QString commandFailure(Session& session, const Target& target, quint8 code,
+                       const QByteArray& payload = {}) {
+    QString error;
+    const std::optional<Answer> answer =
+        session.client->command(target.mac, code, payload, session.command.timeoutMs, &error);
+    if (!answer)
+        return error.isEmpty()
+                   ? QStringLiteral("no answer within %1 ms").arg(session.command.timeoutMs)
+                   : error;
+    // Loading the defaults may be answered with the configuration itself.
+    const bool done = answer->kind == ReplyKind::Ack ||
+                      (code == cmdLoadDefault && answer->kind == ReplyKind::Config);
+    return done ? QString() : AnswerText(*answer);
+}
+
+QJsonObject rowJson(const SearchRow& row) {
+    return {{QStringLiteral("ip"), row.ip},
+            {QStringLiteral("name"), row.name},
+            {QStringLiteral("mac"), platform::macColonText(*platform::parseMacArgument(row.mac))},
+            {QStringLiteral("version"), row.version}};
+}
+
+// The configuration file's sections as JSON objects of strings.
+QJsonObject fileJson(const QString& text) {
+    QJsonObject sections;
+    QString section;
+    QJsonObject keys;
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            if (!section.isEmpty())
+                sections.insert(section, keys);
+            section = line.mid(1, line.size() - 2);
+            keys = {};
+        } else if (const qsizetype equals = line.indexOf(QLatin1Char('='));
+                   equals > 0 && !line.startsWith(QLatin1Char(';'))) {
+            keys.insert(line.left(equals), line.mid(equals + 1));
+        }
+    }
+    if (!section.isEmpty())
+        sections.insert(section, keys);
+    return sections;
+}
+
+bool writeTextFile(const QString& path, const QString& text, QString* error) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
+        return true;
+    *error = QStringLiteral("%1: cannot be written (%2)").arg(path, file.errorString());
+    return false;
+}
+
+// What a write applies, checked before anything is sent.
+struct WritePlan {
+    ConfigFileContents contents;
+    QHash<QString, UnitRow> units; // by colon MAC text
+    bool table = false;
+    bool exact = false;
+};
+
+std::optional<WritePlan> planWrite(Session& session, QString* error) {
+    const platform::ParsedCommand& command = session.command;
+    WritePlan plan;
+    const std::optional<ConfigFileContents> contents =
+        ReadConfigFile(command.value(QStringLiteral("in")), error);
+    if (!contents)
+        return std::nullopt;
+    plan.contents = *contents;
+    plan.exact = command.isSet(QStringLiteral("exact"));
+    plan.table = command.isSet(QStringLiteral("table"));
+    bool tablePassword = false;
+    if (plan.table) {
+        const auto rows = ReadUnitTable(command.value(QStringLiteral("table")), error);
+        if (!rows)
+            return std::nullopt;
+        for (const UnitRow& row : *rows) {
+            plan.units.insert(platform::macColonText(row.mac), row);
+            tablePassword =
+                tablePassword ||
+                std::any_of(row.settings.begin(), row.settings.end(), [](const FileSetting& s) {
+                    return s.key == QLatin1String(PasswordKey);
+                });
+        }
+    }
+    if ((plan.contents.hasPassword || tablePassword) &&
+        !command.isSet(QStringLiteral("with-password"))) {
+        *error = QStringLiteral("%1 sets the module's own login password: add --with-password to "
+                                "apply it, or remove the password key")
+                     .arg(tablePassword ? command.value(QStringLiteral("table"))
+                                        : command.value(QStringLiteral("in")));
+        return std::nullopt;
+    }
+    return plan;
+}
+
+// A many-module write must not give every unit the same address, name or user MAC.
+QString clashOfMany(const Session& session, const WritePlan& plan) {
+    if (plan.table)
+        return {};
+    const QString file = session.command.value(QStringLiteral("in"));
+    if (plan.exact)
+        return QStringLiteral("--exact onto several modules would give them all %1's address and "
+                              "name: give --table with their own static_ip and device_name")
+            .arg(file);
+    for (const FileSetting& setting : plan.contents.settings) {
+        if (IsPerUnitKey(setting.key))
+            return QStringLiteral("%1:%2: %3 would be the same on every module; give it per unit "
+                                  "with --table units.csv")
+                .arg(file)
+                .arg(setting.line)
+                .arg(setting.key);
+    }
+    return {};
+}
+
+std::optional<QByteArray> newImage(const WritePlan& plan, const Target& target,
+                                   const QByteArray& image, QString* error) {
+    const QString name = target.macText();
+    std::optional<QByteArray> result =
+        plan.exact ? ExactImage(image, plan.contents, name, error)
+                   : ApplySettings(image, plan.contents.settings, name, error);
+    if (result && plan.table)
+        result = ApplySettings(*result, plan.units.value(name).settings, name, error);
+    return result;
+}
+
+QString recordName(int record) {
+    return record == 0 ? QStringLiteral("base") : QStringLiteral("port%1").arg(record - 1);
+}
+
+void writeOne(Session& session, const WritePlan& plan, const Target& target, BatchReport& report) {
+    QString error;
+    const std::optional<QByteArray> image = readImage(session, target, cmdReadConfig, &error);
+    const std::optional<QByteArray> wanted =
+        image ? newImage(plan, target, *image, &error) : std::nullopt;
+    if (!wanted) {
+        report.failed(target, image ? error : QStringLiteral("reading: ") + error);
+        return;
+    }
+    QJsonArray sent;
+    QStringList names;
+    for (const int record : ChangedRecords(*image, *wanted)) {
+        const bool base = record == 0;
+        const QByteArray payload = base ? wanted->left(BaseRecordSize)
+                                        : wanted->mid(PortRecordOffset(record - 1), PortRecordSize);
+        const quint8 code = base ? quint8(cmdWriteBase) : quint8(cmdWritePort0 + record - 1);
+        if (const QString failure = commandFailure(session, target, code, payload);
+            !failure.isEmpty()) {
+            report.failed(target, QStringLiteral("%1: %2").arg(recordName(record), failure));
+            return;
+        }
+        sent.append(recordName(record));
+        names << recordName(record);
+    }
+    report.succeeded(target, {{QStringLiteral("sent"), sent}},
+                     names.isEmpty() ? QStringLiteral("unchanged")
+                                     : QStringLiteral("sent ") + names.join(QStringLiteral(", ")));
+}
+
+QList<Target> tableTargets(const WritePlan& plan) {
+    QList<Target> targets;
+    for (const UnitRow& row : plan.units)
+        targets.append({row.mac, std::nullopt});
+    std::sort(targets.begin(), targets.end(), [&plan](const Target& a, const Target& b) {
+        return plan.units.value(a.macText()).line < plan.units.value(b.macText()).line;
+    });
+    return targets;
+}
+
+} // namespace
+
+int RunSearch(Session& session) {
+    const platform::ParsedCommand& command = session.command;
+    bool expectOk = true;
+    const int expected = command.isSet(QStringLiteral("expect"))
+                             ? command.value(QStringLiteral("expect")).toInt(&expectOk)
+                             : 0;
+    if (!expectOk || expected < 0) {
+        session.say(
+            QStringLiteral("--expect takes a number of modules (see `devcfg help search`)"));
+        return platform::ExitUsage;
+    }
+    const QList<SearchRow> rows =
+        session.client->search(command.timeoutMs, [expected](const QList<SearchRow>& found) {
+            return expected > 0 && found.size() >= expected;
+        });
+    const bool withPorts = command.isSet(QStringLiteral("read"));
+    QJsonArray modules;
+    QList<QStringList> table;
+    int unread = 0;
+    for (const SearchRow& row : rows) {
+        QJsonObject module = rowJson(row);
+        QStringList cells{row.ip, row.name, module.value(QStringLiteral("mac")).toString(),
+                          QString::number(row.version)};
+        if (withPorts) {
+            QString error;
+            const Target target{*platform::parseMacArgument(row.mac), row};
+            const std::optional<QByteArray> image =
+                readImage(session, target, cmdReadConfig, &error);
+            module.insert(QStringLiteral("ports"),
+                          image ? QJsonValue(portCountOf(*image)) : QJsonValue());
+            cells << (image ? QString::number(portCountOf(*image)) : QStringLiteral("?"));
+            if (!image) {
+                ++unread;
+                session.say(QStringLiteral("%1: not read: %2").arg(target.macText(), error));
+            }
+        }
+        modules.append(module);
+        table.append(cells);
+    }
+    if (command.json)
+        platform::printJson(
+            {{QStringLiteral("modules"), modules}, {QStringLiteral("count"), modules.size()}});
+    else if (!rows.isEmpty())
+        platform::printTable(withPorts ? QStringList{"IP", "NAME", "MAC", "VERSION", "PORTS"}
+                                       : QStringList{"IP", "NAME", "MAC", "VERSION"},
+                             table);
+    if (rows.isEmpty()) {
+        session.say(QStringLiteral("no module answered within %1 ms").arg(command.timeoutMs));
+        return platform::ExitFailure;
+    }
+    return unread == 0 ? platform::ExitSuccess
+                       : platform::batchExitCode(int(rows.size()) - unread, unread);
+}
+
+int RunRead(Session& session) {
+    const platform::ParsedCommand& command = session.command;
+    int exitCode = platform::ExitUsage;
+    std::optional<QList<Target>> targets = ResolveTargets(session, command.positional, &exitCode);
+    if (!targets)
+        return exitCode;
+    FindTargets(session, *targets);
+    const Target& target = targets->first();
+    QString error;
+    const quint8 code = command.isSet(QStringLiteral("temporary")) ? quint8(cmdReadTempConfig)
+                                                                   : quint8(cmdReadConfig);
+    const std::optional<QByteArray> image = readImage(session, target, code, &error);
+    if (!image) {
+        session.say(QStringLiteral("%1: not read: %2").arg(target.macText(), error));
+        return platform::ExitFailure;
+    }
+    const ModuleInfo info{target.macText(), target.row ? target.row->name : QString(),
+                          target.row ? target.row->version : 0};
+    const QString text =
+        WriteConfigFile(info, *image, command.isSet(QStringLiteral("with-password")));
+    const QString out = command.value(QStringLiteral("out"));
+    if (!out.isEmpty() && !writeTextFile(out, text, &error)) {
+        session.say(error);
+        return platform::ExitFailure;
+    }
+    if (command.json)
+        platform::printJson(
+            {{QStringLiteral("mac"), target.macText()},
+             {QStringLiteral("file"), out.isEmpty() ? QJsonValue() : QJsonValue(out)},
+             {QStringLiteral("configuration"), fileJson(text)}});
+    else if (out.isEmpty())
+        platform::printText(text);
+    else
+        session.say(QStringLiteral("%1: configuration written to %2").arg(target.macText(), out));
+    return platform::ExitSuccess;
+}
+
+int RunWrite(Session& session) {
+    const platform::ParsedCommand& command = session.command;
+    if (!command.isSet(QStringLiteral("in"))) {
+        session.say(QStringLiteral("write needs --in FILE (see `devcfg help write`)"));
+        return platform::ExitUsage;
+    }
+    QString error;
+    const std::optional<WritePlan> plan = planWrite(session, &error);
+    if (!plan) {
+        session.say(error + QStringLiteral("; nothing was sent"));
+        return platform::ExitFailure;
+    }
+    int exitCode = platform::ExitUsage;
+    std::optional<QList<Target>> targets;
+    if (command.positional.isEmpty() && plan->table)
+        targets = tableTargets(*plan);
+    else if (command.positional.isEmpty())
+        session.say(QStringLiteral("write needs the modules: MAC... or all, or a --table"));
+    else
+        targets = ResolveTargets(session, command.positional, &exitCode);
+    if (!targets)
+        return exitCode;
+    QStringList refusals;
+    if (targets->size() > 1)
+        refusals << clashOfMany(session, *plan);
+    for (const Target& target : *targets) {
+        if (plan->table && !plan->units.contains(target.macText()))
+            refusals << QStringLiteral("%1 has no row in %2")
+                            .arg(target.macText(), command.value(QStringLiteral("table")));
+    }
+    refusals.removeAll(QString());
+    if (!refusals.isEmpty()) {
+        session.say(refusals.join(QStringLiteral("; ")) + QStringLiteral("; nothing was sent"));
+        return platform::ExitFailure;
+    }
+    BatchReport report(session, QStringLiteral("write"), int(targets->size()));
+    for (const Target& target : *targets)
+        writeOne(session, *plan, target, report);
+    return report.finish();
+}
+
+int RunSimpleCommand(Session& session, quint8 code, const QString& done) {
+    int exitCode = platform::ExitUsage;
+    const std::optional<QList<Target>> targets =
+        ResolveTargets(session, session.command.positional, &exitCode);
+    if (!targets)
+        return exitCode;
+    BatchReport report(session, done, int(targets->size()));
+    for (const Target& target : *targets) {
+        if (const QString failure = commandFailure(session, target, code); failure.isEmpty())
+            report.succeeded(target, {}, done);
+        else
+            report.failed(target, failure);
+    }
+    return report.finish();
+}
+
+} // namespace devcfg

@@ -1,0 +1,118 @@
+#include "UnitTable.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace devcfg {
+namespace {
+
+struct Column {
+    QString section; // "base" or "portN"
+    QString key;
+};
+
+Column columnOf(const QString& heading) {
+    const qsizetype dot = heading.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return Column{QStringLiteral("base"), heading};
+    return Column{heading.left(dot).toLower(), heading.mid(dot + 1)};
+}
+
+bool readRow(const QStringList& cells, const QList<Column>& columns, const QString& where,
+             UnitRow& row, QString* error) {
+    const std::optional<platform::MacBytes> mac = platform::parseMacArgument(cells.value(0));
+    if (!mac) {
+        *error = QStringLiteral("%1: mac \"%2\" is not a MAC address; accepted: %3")
+                     .arg(where, cells.value(0), QLatin1String(platform::MacForms));
+        return false;
+    }
+    row.mac = *mac;
+    for (qsizetype i = 1; i < cells.size(); ++i) {
+        if (i > columns.size()) {
+            *error = QStringLiteral("%1: more cells than the header has columns").arg(where);
+            return false;
+        }
+        const QString value = cells[i].trimmed();
+        if (value.isEmpty())
+            continue;
+        const Column& column = columns[i - 1];
+        const std::optional<FileSetting> setting =
+            CheckSetting(column.section, column.key, value, where, error);
+        if (!setting)
+            return false;
+        row.settings.append(*setting);
+        row.settings.back().line = row.line;
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList SplitCsvLine(const QString& line) {
+    QStringList cells{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() &&
+            line.at(i + 1) == QLatin1Char('"')) {
+            cells.back() += c;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(',') && !quoted) {
+            cells.append(QString());
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+std::optional<QList<UnitRow>> ParseUnitTable(const QString& text, const QString& fileName,
+                                             QString* error) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
+        lines.first().remove(0, 1);
+    const QStringList header = SplitCsvLine(lines.value(0));
+    if (header.value(0).trimmed().compare(QStringLiteral("mac"), Qt::CaseInsensitive) != 0) {
+        *error = QStringLiteral("%1:1: the first column must be \"mac\"").arg(fileName);
+        return std::nullopt;
+    }
+    QList<Column> columns;
+    for (qsizetype i = 1; i < header.size(); ++i)
+        columns.append(columnOf(header[i].trimmed()));
+    QList<UnitRow> rows;
+    QSet<QString> seen;
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        if (lines[n].trimmed().isEmpty())
+            continue;
+        UnitRow row;
+        row.line = int(n + 1);
+        const QString where = QStringLiteral("%1:%2").arg(fileName).arg(row.line);
+        if (!readRow(SplitCsvLine(lines[n]), columns, where, row, error))
+            return std::nullopt;
+        const QString mac = platform::macColonText(row.mac);
+        if (seen.contains(mac)) {
+            *error = QStringLiteral("%1: %2 has a row already").arg(where, mac);
+            return std::nullopt;
+        }
+        seen.insert(mac);
+        rows.append(row);
+    }
+    return rows;
+}
+
+std::optional<QList<UnitRow>> ReadUnitTable(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return ParseUnitTable(QString::fromUtf8(file.readAll()), path, error);
+}
+
+} // namespace devcfg

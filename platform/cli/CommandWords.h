@@ -1,0 +1,81 @@
+// Command words first, options after: `devcfg read 00:1B:2C:3D:4E:01 --out unit.ini`.
+// Each command is described once (synopsis, summary, example, its own options); the
+// options every command takes are added here, and `help COMMAND` and `COMMAND --help`
+// print the same text from that description.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform {
+
+struct OptionSpec {
+    QString name;      // without the dashes
+    QString valueName; // empty for a flag
+    QString description;
+};
+
+struct CommandSpec {
+    QString name;
+    QString synopsis; // the arguments after the word: "MAC [--out FILE]"
+    QString summary;
+    QString example; // a whole command line
+    QList<OptionSpec> options;
+    int minPositional = 0;
+    int maxPositional = 0; // -1: any number
+};
+
+// What every command of one program takes besides its own options.
+struct CommonOptions {
+    int defaultTimeoutMs = 3000;
+    bool withUser = true;        // --user NAME
+    QString passwordEnvironment; // named in the help of --password-file
+};
+
+class ParsedCommand {
+public:
+    ParsedCommand();
+    ~ParsedCommand();
+    ParsedCommand(ParsedCommand&&) noexcept;
+    ParsedCommand& operator=(ParsedCommand&&) noexcept;
+
+    bool isSet(const QString& option) const;
+    QString value(const QString& option) const;
+    QStringList values(const QString& option) const;
+
+    QStringList positional;
+    bool json = false;
+    int timeoutMs = 0;
+    QString interfaceName;
+    QString user; // empty when --user was not given
+    QString passwordFile;
+    bool yes = false;
+
+private:
+    friend struct CommandParsing;
+    std::unique_ptr<QCommandLineParser> m_parser;
+};
+
+enum class ParseOutcome { Run, Help, Usage };
+
+struct ParseResult {
+    ParseOutcome outcome = ParseOutcome::Usage;
+    QString message; // what is wrong, for Usage
+    ParsedCommand command;
+};
+
+// arguments: what follows the command word.
+ParseResult parseCommand(const CommandSpec& spec, const QStringList& arguments,
+                         const CommonOptions& common);
+
+QString commandHelp(const QString& program, const CommandSpec& spec, const CommonOptions& common);
+// The list of command words with their summaries.
+QString overviewHelp(const QString& program, const QList<CommandSpec>& specs);
+
+const CommandSpec* findCommand(const QList<CommandSpec>& specs, const QString& word);
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#include "Credentials.h"
+
+#include <QFile>
+
+namespace platform {
+
+std::optional<QString> resolvePassword(const PasswordSources& sources, QString* error) {
+    if (!sources.passwordFile.isEmpty()) {
+        QFile file(sources.passwordFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: cannot be read (%2); give a readable file with the "
+                                    "password on its first line")
+                         .arg(sources.passwordFile, file.errorString());
+            return std::nullopt;
+        }
+        QString line = QString::fromUtf8(file.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        return line;
+    }
+    if (qEnvironmentVariableIsSet(sources.environmentName))
+        return qEnvironmentVariable(sources.environmentName);
+    return sources.saved ? sources.saved() : QString();
+}
+
+} // namespace platform
