@@ -1,5 +1,8 @@
 #include "MacArgument.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace platform {
 namespace {
 
@@ -30,17 +33,6 @@ std::optional<QChar> separatorOf(const QString& text) {
     return separator;
 }
 
-int hexDigit(QChar c) {
-    const char latin = c.toLatin1();
-    if (latin >= '0' && latin <= '9')
-        return latin - '0';
-    if (latin >= 'a' && latin <= 'f')
-        return latin - 'a' + 10;
-    if (latin >= 'A' && latin <= 'F')
-        return latin - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::optional<MacBytes> parseMacArgument(const QString& text) {
@@ -49,14 +41,15 @@ std::optional<MacBytes> parseMacArgument(const QString& text) {
     if (!separator)
         return std::nullopt;
     const qsizetype step = separator->isNull() ? 2 : 3;
+    QByteArray digits;
+    for (qsizetype i = 0; i < 6; ++i)
+        digits += trimmed.mid(i * step, 2).toLatin1();
+    if (!std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        return std::nullopt;
+    const QByteArray bytes = QByteArray::fromHex(digits);
     MacBytes mac{};
-    for (qsizetype i = 0; i < 6; ++i) {
-        const int high = hexDigit(trimmed.at(i * step));
-        const int low = hexDigit(trimmed.at(i * step + 1));
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        mac[static_cast<std::size_t>(i)] = static_cast<quint8>(high * 16 + low);
-    }
+    std::copy(bytes.begin(), bytes.end(), mac.begin());
     return mac;
 }
 

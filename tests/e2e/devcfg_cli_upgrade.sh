@@ -18,10 +18,7 @@ for i in 0 1; do
     e2e_wait_for "$E2E_WORK/boot$n.log" "listening" 10 || e2e_fail "boot loader $n did not start"
 done
 # The wake-up goes out once: the bridge must already forward.
-for ((i = 0; i < 50; ++i)); do
-    ip netns exec "$E2E_NS_PC" ping -c 1 -W 1 "${E2E_MODULE_ADDRS[1]}" >/dev/null 2>&1 && break
-    sleep 0.1
-done
+e2e_wait_link "${E2E_MODULE_ADDRS[1]}"
 head -c 100000 /dev/urandom >"$E2E_WORK/image.bin" || e2e_fail "cannot write the image"
 cp "$devcfg" "$E2E_WORK/devcfg" || e2e_fail "cannot copy $devcfg"
 cd "$E2E_WORK" || e2e_fail "no work directory"

@@ -9,6 +9,8 @@
 #   e2e_start NS LOG CMD...   run CMD in namespace NS in the background, output to LOG
 #   e2e_wait_for FILE TEXT S  wait up to S seconds for TEXT to appear in FILE
 #   e2e_fail MESSAGE          report and exit 1
+#   e2e_wait_link ADDRESS     wait (5 s at most) until the PC namespace reaches ADDRESS, for
+#                             tests whose first datagram goes out only once
 #
 # After e2e_setup: E2E_NS_PC, E2E_NS_MODULE, E2E_PC_ADDR, E2E_MODULE_ADDR, E2E_WORK.
 
@@ -83,6 +85,15 @@ e2e_start() {
     shift 2
     ip netns exec "$ns" "$@" >"$log" 2>&1 &
     E2E_PIDS+=("$!")
+}
+
+e2e_wait_link() {
+    local tries
+    for ((tries = 0; tries < 50; ++tries)); do
+        ip netns exec "$E2E_NS_PC" ping -c 1 -W 1 "$1" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 e2e_wait_for() {

@@ -9,10 +9,7 @@ mac="00 1B 2C 3D 4E 5F"
 
 e2e_setup
 # The wake-up goes out once, as the dialog sends it: the link must carry it.
-for ((i = 0; i < 50; ++i)); do
-    ip netns exec "$E2E_NS_PC" ping -c 1 -W 1 "$E2E_MODULE_ADDR" >/dev/null 2>&1 && break
-    sleep 0.1
-done
+e2e_wait_link "$E2E_MODULE_ADDR"
 head -c 300000 /dev/urandom >"$E2E_WORK/image.bin" || e2e_fail "cannot write the image"
 e2e_start "$E2E_NS_MODULE" "$E2E_WORK/boot.log" "$bootloader" --mac "$mac" \
     --output "$E2E_WORK/received.bin" --timeout 60
