@@ -1,33 +1,66 @@
 #!/usr/bin/env bash
 # Installs what the suite needs on Debian, builds it and then either starts a program in
-# its demo mode (`demo`, the default) or runs every test (`test`).
-#   scripts/setup.sh [demo [devcfg|modsetup|tcptool]] | test
+# its demo mode (`demo`, the default) or runs every test (`test`). `packages` only installs
+# what is missing; `check` only lists it (exit 1 when something is missing) and never
+# calls apt.
+#   scripts/setup.sh [demo [devcfg|modsetup|tcptool]] | test | packages | check
+# JOBS=N limits the build and test jobs (default: every core).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QRV_BUILD_DIR:-$here/build}"
 mode="${1:-demo}"
+export JOBS="${JOBS:-$(nproc)}"
 
+# Real package names, one a line: dpkg never reports a virtual name as installed, and
+# one such name would make every run call apt again.
 packages=(
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
-    libjpeg-dev libsodium-dev
-    iproute2 socat xvfb xauth xdotool imagemagick fonts-noto-cjk desktop-file-utils
-    clang-tidy python3
-    tftpd-hpa tftp-hpa ncat valgrind
+    build-essential
+    cmake
+    ninja-build
+    pkg-config
+    clang
+    clang-format
+    clang-tidy
+    libclang-rt-14-dev
+    qt6-base-dev
+    qt6-base-dev-tools
+    qt6-serialport-dev
+    libgl-dev
+    libjpeg-dev
+    libsodium-dev
+    iproute2
+    socat
+    xvfb
+    xauth
+    xdotool
+    imagemagick
+    fonts-noto-cjk
+    desktop-file-utils
+    python3
+    tftpd-hpa
+    tftp-hpa
+    ncat
+    valgrind
 )
 
-install_missing() {
-    local missing=()
+missing_packages() {
+    local p
     for p in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            echo "$p"
     done
+}
+
+install_missing() {
+    local missing
+    mapfile -t missing < <(missing_packages)
     [ ${#missing[@]} -eq 0 ] && return
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update
     # tftpd-hpa would start a system TFTP service on port 69; the benchmark runs its own.
-    local policy=/usr/sbin/policy-rc.d made_policy=""
+    local policy="${QRV_POLICY_RC_D:-/usr/sbin/policy-rc.d}" made_policy=""
     if [ ! -e "$policy" ]; then
         printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" >/dev/null
         $sudo chmod +x "$policy"
@@ -40,21 +73,31 @@ install_missing() {
 build_tree() { # dir [cmake options...]
     local dir="$1"; shift
     cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$JOBS"
 }
 
-run_tests() { # dir
-    ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" --timeout 600
+run_tests() { # dir [ctest options...]
+    local dir="$1"; shift
+    ctest --test-dir "$dir" --output-on-failure --parallel "$JOBS" --timeout 600 "$@"
 }
 
-install_missing
 case "$mode" in
+    check)
+        missing="$(missing_packages)"
+        [ -z "$missing" ] || { echo "missing packages:" $missing >&2; exit 1; }
+        echo "all packages installed" >&2
+        ;;
+    packages)
+        install_missing
+        ;;
     demo)
+        install_missing
         program="${2:-devcfg}"
         build_tree "$build"
         exec "$build/$program/app/$program" --demo
         ;;
     test)
+        install_missing
         build_tree "$build"
         run_tests "$build"
         # Static analysis, memcheck of the core tests and a short pass of every fuzz target.
@@ -69,7 +112,7 @@ case "$mode" in
             run_tests "$build-sanitize"
         ;;
     *)
-        echo "usage: $0 [demo [devcfg|modsetup|tcptool]] | test" >&2
+        echo "usage: $0 [demo [devcfg|modsetup|tcptool]] | test | packages | check" >&2
         exit 2
         ;;
 esac
