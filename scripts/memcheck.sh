@@ -57,7 +57,7 @@ mapfile -t tests < <(list_core_tests)
 [ ${#tests[@]} -gt 0 ] || { echo "memcheck: no core tests in $build" >&2; exit 2; }
 echo "memcheck: ${#tests[@]} core tests" >&2
 results="$(printf '%s\n' "${tests[@]}" |
-    xargs -d '\n' -n 1 -P "$(nproc)" bash -c 'run_one "$1"' run_one)"
+    xargs -d '\n' -n 1 -P "${JOBS:-$(nproc)}" bash -c 'run_one "$1"' run_one)"
 echo "$results" | sort -k2
 if grep -q '^FAIL' <<<"$results"; then
     exit 1

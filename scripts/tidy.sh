@@ -31,7 +31,7 @@ echo "tidy: ${#sources[@]} files" >&2
 # could not check a file.
 checked=0
 printf '%s\0' "${sources[@]}" |
-    xargs -0 -n 1 -P "$(nproc)" clang-tidy -p "$build" --quiet \
+    xargs -0 -n 1 -P "${JOBS:-$(nproc)}" clang-tidy -p "$build" --quiet \
         --header-filter="^$here/($folders)/" \
         --extra-arg=-Wno-unknown-warning-option >"$log" 2>"$errors" || checked=$?
 
