@@ -1,7 +1,15 @@
-# qrv_add_test(NAME SOURCES src... LIBS lib... [LABELS l...] [TIMEOUT s])
-# One QtTest executable, registered with CTest, running on the offscreen platform.
+# qrv_add_test(NAME SOURCES src... LIBS lib... LABELS l... [TIMEOUT s])
+# One QtTest executable, registered with CTest, running on the offscreen platform. NAME is
+# <program>_<area>_<what> (devcfg_settings_untIni); LABELS says what kind of test it is:
+# unit (no widgets), widget, e2e, install, fuzz, bench. `ctest -L unit` runs the fast ones.
 function(qrv_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT name MATCHES "^[a-z0-9]+_[a-z0-9]+_[A-Za-z0-9_]+$")
+        message(FATAL_ERROR "qrv_add_test(${name}): name it <program>_<area>_<what>")
+    endif()
+    if(NOT T_LABELS)
+        message(FATAL_ERROR "qrv_add_test(${name}): give LABELS unit, widget, e2e or install")
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
