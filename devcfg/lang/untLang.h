@@ -24,8 +24,8 @@ void FreeLanguage();
 bool IsChinese();
 void SetIsChinese(bool chinese);
 
-// Appends the built-in entries to the list (the 107 classic ones, then the two of the
-// upgrade's start checks), in the order lang.txt lists them.
+// Appends the built-in entries to the list (the 107 of the original table, which every
+// lang.txt lists, then the two of the upgrade's start checks), in lang.txt's order.
 void LoadBuiltInTexts(TQRVLangList& list);
 
 // The main window's status bar holds its three panels as QLabels with these objectNames:

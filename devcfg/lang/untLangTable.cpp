@@ -122,7 +122,7 @@ constexpr BuiltInText BuiltInTexts[] = {
     {"lang_Hint_UpPleaseUpgrade", "本程序支持2002或更高版本，请先升级：设备->固件升级", "This program supports version 2002 or higher, please upgrade first:Device->Firmware upgrade"},
     {"lang_Hint_UpNoSamNetwork", "请先设置模块与计算机在同一网段，否则无法升级。", "Please set the module and the computer on the same network segment, otherwise unable to upgrade."},
     {"lang_Hint_VerIncompatible", "本程序不支持2002以下版本配置，请先升级至2002或更高。", "This program doesn't support version 2002, please upgrade firmware to 2002 or higher"},
-    // Added with the upgrade's start checks; they follow the classic table so older
+    // Added with the upgrade's start checks; they follow the original 107 entries so older
     // lang.txt files keep their line order.
     {"lang_Hint_UpNoLocalAddress", "无法确定本计算机的IP地址，无法升级。", "Cannot determine the computer's IP address, unable to upgrade."},
     {"lang_Hint_UpImageTooLarge", " 升级文件过大（最多33553919字节）。", " The .bin file is too large (at most 33553919 bytes)."},

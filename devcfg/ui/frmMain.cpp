@@ -189,8 +189,9 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
     lv1->setSelectionMode(QAbstractItemView::SingleSelection);
     lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv1->header()->setStretchLastSection(false);
-    // The classic widths, widened where the desktop's font needs more for the longest
-    // address, MAC and version a row can show; the name takes what is left.
+    // The widths the original window gives its columns, widened where the desktop's font
+    // needs more for the longest address, MAC and version a row can show; the name takes
+    // what is left.
     const QFontMetrics metrics(lv1->font());
     const std::pair<int, const char*> columns[] = {
         {80, "000.000.000.000"}, {120, ""}, {110, "00 00 00 00 00 00"}, {54, "00000"}};

@@ -20,7 +20,8 @@ namespace detail {
 class Outbox;
 }
 
-// The socket states a program can see; the numbers are the classic socket-control ones.
+// The socket states a program can see; the numbers are those of the Windows Winsock
+// control's State property (sckClosed, sckConnected, sckClosing) that tcptool was written for.
 enum class TcpState {
     Closed = 0,
     Connected = 7,
