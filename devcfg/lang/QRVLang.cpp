@@ -74,13 +74,13 @@ void TQRVLangList::AddText(const QString& key, const QString& chinese, const QSt
     BuiltInEnglish.append(english);
 }
 
-std::optional<QString> TQRVLangList::LoadFromFile(const QString& path) {
-    std::optional<QString> failure;
+FileResult TQRVLangList::LoadFromFile(const QString& path) {
+    FileResult written = FileResult::success();
     if (!QFile::exists(path))
-        failure = WriteDefaultFile(path);
+        written = WriteDefaultFile(path);
     IsChinese = IsChineseLocale();
     ReadLangFile(path);
-    return failure;
+    return written;
 }
 
 QString TQRVLangList::GetText(const QString& key) const {
@@ -133,14 +133,14 @@ std::optional<QString> TQRVLangList::FindIn(const QStringList& keys, const QStri
     return std::nullopt;
 }
 
-std::optional<QString> TQRVLangList::WriteDefaultFile(const QString& path) const {
+FileResult TQRVLangList::WriteDefaultFile(const QString& path) const {
     QByteArray content = platform::toCp936(FileHeaderLine.toString()) + platform::CrLf;
     for (qsizetype i = 0; i < BuiltInKeys.size(); ++i)
         content += LangFileLine(BuiltInKeys[i], BuiltInChinese[i], BuiltInEnglish[i]);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        return file.errorString();
-    return std::nullopt;
+        return FileResult::failure(file.errorString());
+    return FileResult::success();
 }
 
 void TQRVLangList::ReadLangFile(const QString& path) {

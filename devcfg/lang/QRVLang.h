@@ -33,21 +33,40 @@ QString DecodeLineBreaks(const QString& text);
 bool IsChineseLocale(const QLocale& locale);
 bool IsChineseLocale();
 
+// The outcome of writing a file: it worked, or it failed for the reason given (the
+// system's sentence, for the user).
+class FileResult {
+public:
+    static FileResult success() { return {}; }
+    static FileResult failure(const QString& reason) {
+        FileResult result;
+        result.m_failed = true;
+        result.m_reason = reason;
+        return result;
+    }
+    bool ok() const { return !m_failed; }
+    const QString& reason() const { return m_reason; }
+
+private:
+    bool m_failed = false;
+    QString m_reason;
+};
+
 class TQRVLangList {
 public:
     void AddText(const QString& key, const QString& chinese, const QString& english);
 
     // Writes lang.txt from the built-in table when it is missing, takes the language of the
-    // user's locale, then reads the file. Returns why a missing file could not be written.
-    std::optional<QString> LoadFromFile(const QString& path);
+    // user's locale, then reads the file. Fails when a missing file could not be written.
+    FileResult LoadFromFile(const QString& path);
 
     // Key, then Chinese, then English column; file entries before built-in ones; whole
     // strings without regard to letter case; the first match wins. Unknown: key itself.
     QString GetText(const QString& key) const;
 
     // The built-in table as lang.txt: header, then key|Chinese|English per entry, CR LF
-    // ends every line, code page 936. Returns why it failed, nothing on success.
-    std::optional<QString> WriteDefaultFile(const QString& path) const;
+    // ends every line, code page 936.
+    FileResult WriteDefaultFile(const QString& path) const;
     // Appends the file's entries; an unreadable file leaves what was read so far.
     void ReadLangFile(const QString& path);
     // The same for the file's bytes: a UTF-8 byte-order mark selects UTF-8, else code
@@ -75,6 +94,7 @@ private:
 
     bool MemoIsCurrent() const;
     QString LookUp(const QString& key) const;
+    // The text of the language in use for the first column entry equal to key, if any.
     std::optional<QString> FindIn(const QStringList& keys, const QStringList& chinese,
                                   const QStringList& english, const QString& key) const;
 

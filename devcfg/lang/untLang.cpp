@@ -37,10 +37,10 @@ TQRVLangList& LangList() {
 void InitLanguage(const QString& programDir) {
     auto list = NewBuiltInList();
     const QString path = QDir(programDir).filePath(QString::fromLatin1(LangFileName));
-    if (const auto failure = list->LoadFromFile(path)) {
+    if (const FileResult loaded = list->LoadFromFile(path); !loaded.ok()) {
         const QString message = QStringLiteral("devcfg: could not write %1 (%2); using the "
                                                "built-in texts\n")
-                                    .arg(QDir::toNativeSeparators(path), *failure);
+                                    .arg(QDir::toNativeSeparators(path), loaded.reason());
         std::fputs(message.toLocal8Bit().constData(), stderr);
     }
     LangListSlot() = std::move(list);

@@ -99,8 +99,8 @@ void devcfgLang(const QDir& scratch) {
     devcfg::TQRVLangList list;
     devcfg::LoadBuiltInTexts(list);
     const QString path = scratch.filePath(QStringLiteral("lang.txt"));
-    if (const auto failure = list.WriteDefaultFile(path))
-        qFatal("%s", qPrintable(*failure));
+    if (const devcfg::FileResult written = list.WriteDefaultFile(path); !written.ok())
+        qFatal("%s", qPrintable(written.reason()));
     writeSeed("fuzz_devcfg_lang", "default_cp936", readFile(path));
     writeSeed("fuzz_devcfg_lang", "utf8_bom",
               "\xEF\xBB\xBF;comment\r\nlang_Hint_ACK|成功///完成|Done///OK\r\n\r\nkey_only\n");

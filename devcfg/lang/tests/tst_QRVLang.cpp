@@ -211,7 +211,7 @@ void TestQRVLang::writesFirstRunFileByteForByte() {
     devcfg::LoadBuiltInTexts(list);
     QTemporaryDir dir;
     const QString path = dir.filePath("lang.txt");
-    QCOMPARE(list.LoadFromFile(path), std::nullopt);
+    QVERIFY(list.LoadFromFile(path).ok());
     const QByteArray written = readAll(path);
     const QByteArray expected = readAll(QFINDTESTDATA("first_run_lang.txt"));
     QVERIFY(!expected.isEmpty());
@@ -233,7 +233,7 @@ void TestQRVLang::keepsExistingFile() {
     file.close();
     TQRVLangList list;
     devcfg::LoadBuiltInTexts(list);
-    QCOMPARE(list.LoadFromFile(path), std::nullopt);
+    QVERIFY(list.LoadFromFile(path).ok());
     QCOMPARE(readAll(path), QByteArray("k|a|b"));
     QCOMPARE(list.FileKeys, QStringList{"k"});
 }
@@ -242,9 +242,9 @@ void TestQRVLang::reportsUnwritableFolder() {
     QTemporaryDir dir;
     TQRVLangList list;
     devcfg::LoadBuiltInTexts(list);
-    const auto failure = list.LoadFromFile(dir.filePath("missing/lang.txt"));
-    QVERIFY(failure.has_value());
-    QVERIFY(!failure->isEmpty());
+    const devcfg::FileResult loaded = list.LoadFromFile(dir.filePath("missing/lang.txt"));
+    QVERIFY(!loaded.ok());
+    QVERIFY(!loaded.reason().isEmpty());
     QVERIFY(list.FileKeys.isEmpty());
     list.IsChinese = false;
     QCOMPARE(list.GetText("lang_Hint_ACK"), QString(" ACK."));
