@@ -1,5 +1,7 @@
 #include "UpgradeDatagrams.h"
 
+#include "untUDPRead.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -11,7 +13,6 @@ namespace {
 
 constexpr quint8 WakeUpFill = 0xAA;
 constexpr int WakeUpMacCopies = 4;
-constexpr int SearchReplySize = 36;
 constexpr int SearchReplyMacAt = 9;
 constexpr int SearchReplyCipherFlagsAt = 17;
 constexpr int ReadRequestNameAt = 2;

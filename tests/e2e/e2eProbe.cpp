@@ -4,6 +4,7 @@
 // only when every answer was the expected one.
 #include "UdpSocket.h"
 #include "untPublic.h"
+#include "untUDPRead.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int AnswerWaitMs = 3000;
-constexpr int SearchReplySize = 36;
 constexpr int MacOffset = 9;
 
 class Probe {
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
                        [&](const QList<QByteArray>& got) { return got.size() >= expectedModules; });
     QSet<QString> macs;
     for (const QByteArray& reply : replies) {
-        if (reply.size() == SearchReplySize)
+        if (reply.size() == devcfg::SearchReplySize)
             macs.insert(macOf(reply));
     }
     bool ok = check(macs.size() == expectedModules && replies.size() == expectedModules,

@@ -5,6 +5,7 @@
 
 #include "FakeDesktop.h"
 #include "ModuleSimulator.h"
+#include "TestFiles.h"
 #include "frmLog.h"
 #include "frmMain.h"
 #include "frmUpgrade.h"
@@ -27,7 +28,8 @@ public:
     static inline const platform::Ipv4Address StrangerAddress{QStringLiteral("192.168.0.50")};
 
     MainWindowBench() {
-        writeProgramIni("[System]\r\nLanguage=0\r\n");
+        testfiles::writeAll(programDir.filePath(QStringLiteral("program.ini")),
+                            "[System]\r\nLanguage=0\r\n");
         stranger = lan.addHost(StrangerAddress).createSocket();
         stranger->bind(DefaultSearchPort);
         QObject::connect(
@@ -38,12 +40,6 @@ public:
         upgrade = new Tfrm_Upgrade(lan.pcNetwork(), UpgradeSelectionOf(*window), window.get());
         window->SetDialogs(nullptr, log, upgrade);
         window->show();
-    }
-
-    void writeProgramIni(const QByteArray& text) {
-        QFile file(programDir.filePath(QStringLiteral("program.ini")));
-        file.open(QIODevice::WriteOnly);
-        file.write(text);
     }
 
     template <typename T = QWidget> T* find(const QString& name) const {

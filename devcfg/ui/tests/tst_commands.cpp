@@ -190,24 +190,19 @@ private slots:
         QVERIFY(labelColour(bench, "lbl_GatewayIP") != Silver);
     }
 
+    // The rule itself is the core's (its own test holds the table); here every mode's choice
+    // must reach the page's controls and labels.
     void workModeChoiceAppliesTheEnablingRule_data() {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("modbus");
-        QTest::addColumn<bool>("tcpServer");
-        QTest::addColumn<bool>("remoteAddress");
-        QTest::newRow("UDP") << 0 << false << false << true;
-        QTest::newRow("TCP Client") << 1 << true << false << true;
-        QTest::newRow("UDP Server") << 2 << false << false << false;
-        QTest::newRow("TCP Server") << 3 << true << true << false;
-        QTest::newRow("HTTPD Client") << 4 << false << false << true;
-        QTest::newRow("Web to Serial") << 5 << false << false << true;
-        QTest::newRow("TCP Auto") << 6 << false << false << true;
+        const QStringList modes = WorkModeItems();
+        for (int mode = 0; mode < modes.size(); ++mode)
+            QTest::newRow(qPrintable(modes[mode])) << mode;
     }
     void workModeChoiceAppliesTheEnablingRule() {
         QFETCH(int, mode);
-        QFETCH(bool, modbus);
-        QFETCH(bool, tcpServer);
-        QFETCH(bool, remoteAddress);
+        const std::optional<PortEnabling> rule = PortEnablingFor(mode);
+        QVERIFY(rule);
+        const auto [modbus, tcpServer, remoteAddress] = *rule;
         MainWindowBench bench;
         choose(bench.find<QComboBox>("cbb_WorkMode2"), mode);
         QCOMPARE(bench.find("cbb_ModbusTCP2")->isEnabled(), modbus);
