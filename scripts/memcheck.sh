@@ -39,8 +39,10 @@ run_one() { # "name<TAB>folder<TAB>env<TAB>timeout<TAB>program"
     IFS=$'\t' read -r name folder env seconds program <<<"$1"
     local -a assignments=()
     [ -z "$env" ] || IFS=';' read -r -a assignments <<<"$env"
+    # QtTest's own watchdog (five minutes a test function) gets the same allowance.
     if (cd "$folder" && timeout --kill-after=10 "$seconds" \
-        env "${assignments[@]}" valgrind --quiet --leak-check=full \
+        env "${assignments[@]}" QTEST_FUNCTION_TIMEOUT="$((seconds * 1000))" \
+        valgrind --quiet --leak-check=full \
         --show-leak-kinds=definite --errors-for-leak-kinds=definite --error-exitcode=1 \
         --num-callers=40 --suppressions="$QRV_ROOT/scripts/valgrind.supp" \
         --gen-suppressions=all --log-file="$QRV_LOGS/$name.log" "$program" \
