@@ -148,8 +148,9 @@ Run timeReceiver(int fd, const QList<QByteArray>& replies, const QString& pcName
 int distinctModules(const QByteArray& document) {
     const QJsonObject root = QJsonDocument::fromJson(document).object();
     QSet<QString> macs;
-    for (const QJsonValue& module : root.value(QStringLiteral("modules")).toArray())
-        macs.insert(module.toObject().value(QStringLiteral("mac")).toString());
+    const QJsonArray modules = root.value(QStringLiteral("modules")).toArray();
+    for (qsizetype i = 0; i < modules.size(); ++i)
+        macs.insert(modules.at(i).toObject().value(QStringLiteral("mac")).toString());
     return root.value(QStringLiteral("count")).toInt() == macs.size() ? int(macs.size()) : -1;
 }
 

@@ -133,6 +133,9 @@ void ApplyMenuTexts(const FormObjects& mainForm) {
                              {"mniN3", "lang_Menu_SetUDPPort"},
                              {"mniN4", "lang_Menu_UsrPaswd"},
                              {"mniN7", "lang_Menu_Upgrade"},
+                             {"mniExport", "lang_Menu_Export"},
+                             {"mniImport", "lang_Menu_Import"},
+                             {"mniInterface", "lang_Menu_Interface"},
                              {"mniN6", "lang_Menu_Exit"},
                              {"mniEnglish1", "lang_Menu_lang"},
                              {"mniN2", "lang_Menu_About"}});

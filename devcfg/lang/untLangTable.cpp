@@ -126,6 +126,16 @@ constexpr BuiltInText BuiltInTexts[] = {
     // lang.txt files keep their line order.
     {"lang_Hint_UpNoLocalAddress", "无法确定本计算机的IP地址，无法升级。", "Cannot determine the computer's IP address, unable to upgrade."},
     {"lang_Hint_UpImageTooLarge", " 升级文件过大（最多33553919字节）。", " The .bin file is too large (at most 33553919 bytes)."},
+    // Added with the configuration files and the interface choice.
+    {"lang_Menu_Export", "导出配置...", "Export configuration..."},
+    {"lang_Menu_Import", "导入配置...", "Import configuration..."},
+    {"lang_Menu_Interface", "网络接口", "Network interface"},
+    {"lang_Menu_AllInterfaces", "所有接口", "All interfaces"},
+    {"lang_Hint_Exported", " 配置已导出：", " Configuration exported: "},
+    {"lang_Hint_Imported", " 配置已导入，按保存按钮发送。", " Configuration imported; press the save buttons to send it."},
+    {"lang_Hint_NothingToExport", "请先读取模块的配置，再导出。", "Read a module's configuration first, then export it."},
+    {"lang_Hint_FileRefused", "配置文件无法使用：", "The configuration file cannot be used: "},
+    {"lang_File_Kind", "配置文件", "Configuration files"},
 };
 // clang-format on
 

@@ -121,6 +121,7 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
     SetIsChinese(settings.IsChinese);
     ApplyMainTexts(this, GetVersionText(), settings.SearchPort);
     QGuiApplication::setApplicationDisplayName(windowTitle());
+    ChooseInterface(settings.Interface);
     SetupUdpServer();
 }
 
@@ -403,6 +404,7 @@ void Tfrm_Main::CreateMenu() {
     addEntry("mniN3", 1);
     addEntry("mniN4", 2);
     addEntry("mniN7", 3);
+    CreateFileAndInterfaceEntries(mniN1);
     mniN1->addSeparator()->setObjectName(QStringLiteral("mniN5"));
     addEntry("mniN6", 4);
 
@@ -525,14 +527,20 @@ void Tfrm_Main::AddPendingRows() {
 
 void Tfrm_Main::ShowConfigReply(const QByteArray& reply) {
     StoreConfigReply(configImage, reply);
-    const int portsInReply = reply.size() == ConfigImageSize ? 3 : 2;
-    pgc1->setTabVisible(pgc1->indexOf(ports[2].ts), portsInReply == 3);
-    ShowBaseRecord(DecodeBaseRecord(configImage.data()));
-    for (int port = 0; port < portsInReply; ++port) {
-        ShowPortRecord(port, DecodePortRecord(configImage.data() + PortRecordOffset(port)));
+    configReplySize = int(reply.size());
+    ShowPanels(reply);
+    SetStatus(0, Text("lang_Hint_BeenRead"));
+}
+
+void Tfrm_Main::ShowPanels(const QByteArray& image) {
+    const auto* bytes = reinterpret_cast<const quint8*>(image.constData());
+    const int portsInImage = image.size() == ConfigImageSize ? 3 : 2;
+    pgc1->setTabVisible(pgc1->indexOf(ports[2].ts), portsInImage == 3);
+    ShowBaseRecord(DecodeBaseRecord(bytes));
+    for (int port = 0; port < portsInImage; ++port) {
+        ShowPortRecord(port, DecodePortRecord(bytes + PortRecordOffset(port)));
         UpdatePortFields(port);
     }
-    SetStatus(0, Text("lang_Hint_BeenRead"));
 }
 
 void Tfrm_Main::ShowBaseRecord(const BaseSettings& base) {

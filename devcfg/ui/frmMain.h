@@ -72,6 +72,11 @@ public:
     void DeviceMenuClick(); // the "Device" entries with tags 1..4
     void mniEnglish1Click();
     void mniN2Click();
+    // The configuration file of the module read last, and one read into the panels.
+    void mniExportClick();
+    void mniImportClick();
+    // The interface the broadcasts leave by; empty or unknown: all interfaces.
+    void ChooseInterface(const QString& name);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -112,6 +117,9 @@ private:
     void ShowSearchReply(const SearchRow& row);
     void AddPendingRows();
     void ShowConfigReply(const QByteArray& reply);
+    void ShowPanels(const QByteArray& image); // 193 or 256 bytes
+    void CreateFileAndInterfaceEntries(QMenu* device);
+    void FillInterfaceMenu();
     void ShowBaseRecord(const BaseSettings& base);
     void ShowPortRecord(int port, const PortSettings& values);
     BaseSettings BasePanelValues() const;
@@ -126,6 +134,8 @@ private:
     int selectedRecordIndex = -1; // into DeviceRecords, which only a new search empties
     DeviceRecordList deviceRecords;
     ConfigImage configImage{};
+    int configReplySize = 0; // of the last configuration reply; 0 before the first
+    QMenu* mniInterface = nullptr;
     bool closed = false;
     bool m_mouseChoosing = false; // a button is down on the search list
     bool m_choiceMade = false;    // the highlight moved since the last press

@@ -14,6 +14,13 @@
 namespace platform {
 namespace {
 
+// A file dialog's answer: empty when the user cancelled.
+std::optional<QString> chosen(const QString& name) {
+    if (name.isEmpty())
+        return std::nullopt;
+    return name;
+}
+
 class RealDesktop final : public Desktop {
 public:
     void showMessage(QWidget* parent, const QString& title, const QString& text) override {
@@ -37,10 +44,12 @@ public:
 
     std::optional<QString> openFileName(QWidget* parent, const QString& title,
                                         const QString& directory, const QString& filter) override {
-        const QString name = QFileDialog::getOpenFileName(parent, title, directory, filter);
-        if (name.isEmpty())
-            return std::nullopt;
-        return name;
+        return chosen(QFileDialog::getOpenFileName(parent, title, directory, filter));
+    }
+
+    std::optional<QString> saveFileName(QWidget* parent, const QString& title,
+                                        const QString& directory, const QString& filter) override {
+        return chosen(QFileDialog::getSaveFileName(parent, title, directory, filter));
     }
 
     void reportError(const QString& text) override {

@@ -1,5 +1,5 @@
-// What the programs ask of the desktop: modal messages, a text-input dialog, a file-open
-// dialog, the general error report, opening an address with the default handler and
+// What the programs ask of the desktop: modal messages, a text-input dialog, file-open and
+// file-save dialogs, the general error report, opening an address with the default handler and
 // flushing the ARP cache. One global seam so tests answer these without a modal window.
 #pragma once
 
@@ -23,6 +23,10 @@ public:
     virtual std::optional<QString> inputText(QWidget* parent, const QString& title,
                                              const QString& label, const QString& initial) = 0;
     virtual std::optional<QString> openFileName(QWidget* parent, const QString& title,
+                                                const QString& directory,
+                                                const QString& filter) = 0;
+    // nullopt when the user cancels; a file that exists has been confirmed for replacing.
+    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& title,
                                                 const QString& directory,
                                                 const QString& filter) = 0;
     // The general report for an error that escaped a handler; the program goes on.

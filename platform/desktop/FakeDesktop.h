@@ -38,6 +38,10 @@ public:
                                         const QString&) override {
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
     }
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&,
+                                        const QString&) override {
+        return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
+    }
     void reportError(const QString& text) override { errors.append(text); }
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
     void flushArpCache() override { ++arpFlushes; }

@@ -39,6 +39,16 @@ expect_status() {
 image() {
     sed -n "${1}p" images | cut -d' ' -f2
 }
+# becomes N HEX: module N holds HEX (the simulator writes its dump just after answering,
+# so the last answer may still be on its way into the file).
+becomes() {
+    local tries
+    for ((tries = 0; tries < 30; ++tries)); do
+        [ "$(image "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 requests() {
     grep -c '^request' sim.log
 }
@@ -77,13 +87,13 @@ run write "$mac1" --in m1.ini
 expect_status 0 "write of one edited key"
 grep -q "sent port1$" write.err || report "the write did not say it sent port1 alone"
 expected=$(python3 -c "import sys; b=bytearray.fromhex(sys.argv[1]); b[142:144]=bytes([0xa1,0x0f]); print(b.hex())" "$before")
-[ "$(image 1)" = "$expected" ] || report "module 1 does not hold exactly the expected bytes"
+becomes 1 "$expected" || report "module 1 does not hold exactly the expected bytes"
 
 # A replacement unit: module 2 takes module 1's whole image (its own password kept).
 run read "$mac1" --out m1.ini
 run write "$mac2" --in m1.ini --exact
 expect_status 0 "write --exact"
-[ "$(image 2)" = "$(image 1)" ] || report "module 2's image differs from module 1's after --exact"
+becomes 2 "$(image 1)" || report "module 2's image differs from module 1's after --exact"
 
 # A batch of three of which one refuses the login: exit 3, naming it.
 printf '[port0]\nbaud_rate=9600\n' >common.ini

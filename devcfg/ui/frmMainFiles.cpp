@@ -1,0 +1,123 @@
+// The main window's Device menu entries for configuration files (export the module read
+// last, import a file into the panels) and the choice of the interface the broadcasts
+// leave by. The file is the command line's (ConfigFile): one format for both.
+#include "frmMain.h"
+
+#include "ConfigFile.h"
+#include "Desktop.h"
+#include "MacArgument.h"
+#include "untLang.h"
+#include "untPublic.h"
+
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSaveFile>
+
+namespace devcfg {
+namespace {
+
+QString Text(const char* key) {
+    return GetLangText(QString::fromLatin1(key));
+}
+
+QString FileFilter() {
+    return Text("lang_File_Kind") + QStringLiteral(" (*.ini)");
+}
+
+void TellUser(QWidget* parent, const QString& text) {
+    platform::desktop().showMessage(parent, QGuiApplication::applicationDisplayName(), text);
+}
+
+} // namespace
+
+void Tfrm_Main::CreateFileAndInterfaceEntries(QMenu* device) {
+    QAction* exportEntry = device->addAction(QString());
+    exportEntry->setObjectName(QStringLiteral("mniExport"));
+    connect(exportEntry, &QAction::triggered, this, &Tfrm_Main::mniExportClick);
+    QAction* importEntry = device->addAction(QString());
+    importEntry->setObjectName(QStringLiteral("mniImport"));
+    connect(importEntry, &QAction::triggered, this, &Tfrm_Main::mniImportClick);
+    mniInterface = device->addMenu(QString());
+    mniInterface->setObjectName(QStringLiteral("mniInterface"));
+    // Listed when opened: interfaces come and go while the program runs.
+    connect(mniInterface, &QMenu::aboutToShow, this, &Tfrm_Main::FillInterfaceMenu);
+}
+
+void Tfrm_Main::FillInterfaceMenu() {
+    mniInterface->clear();
+    auto* choices = new QActionGroup(mniInterface);
+    const auto addChoice = [&](const QString& text, const QString& name) {
+        QAction* choice = mniInterface->addAction(text);
+        choice->setCheckable(true);
+        choice->setChecked(name == settings.Interface);
+        choice->setData(name);
+        choices->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, name] { ChooseInterface(name); });
+    };
+    addChoice(Text("lang_Menu_AllInterfaces"), QString());
+    for (const platform::LocalInterface& local : network.interfaces()) {
+        if (!local.broadcast.isNull())
+            addChoice(QStringLiteral("%1 (%2)").arg(local.name, local.address.toString()),
+                      local.name);
+    }
+}
+
+void Tfrm_Main::ChooseInterface(const QString& name) {
+    const std::optional<platform::LocalInterface> via =
+        name.isEmpty() ? std::nullopt : network.interfaceNamed(name);
+    settings.Interface = via ? name : QString();
+    network.setBroadcastInterface(via);
+}
+
+void Tfrm_Main::mniExportClick() {
+    if (configReplySize == 0 || selectedMAC.isEmpty()) {
+        TellUser(this, Text("lang_Hint_NothingToExport"));
+        return;
+    }
+    platform::MacBytes mac{};
+    MacTextToBytes(selectedMAC, mac.data());
+    const QString suggested = QDir::home().filePath(QString(selectedMAC).remove(QLatin1Char(' ')) +
+                                                    QStringLiteral(".ini"));
+    const std::optional<QString> path =
+        platform::desktop().saveFileName(this, Text("lang_Menu_Export"), suggested, FileFilter());
+    if (!path)
+        return;
+    const QByteArray* record = SelectedRecord();
+    const SearchRow row = record ? ClassifyReply(*record).search : SearchRow{};
+    const QByteArray image(reinterpret_cast<const char*>(configImage.data()), configReplySize);
+    const QString text =
+        WriteConfigFile({platform::macColonText(mac), row.name, row.version}, image, false);
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        TellUser(this, Text("lang_Hint_FileRefused") +
+                           QStringLiteral("%1: %2").arg(*path, file.errorString()));
+        return;
+    }
+    SetStatus(0, Text("lang_Hint_Exported") + QFileInfo(*path).fileName());
+}
+
+void Tfrm_Main::mniImportClick() {
+    const std::optional<QString> path = platform::desktop().openFileName(
+        this, Text("lang_Menu_Import"), QDir::homePath(), FileFilter());
+    if (!path)
+        return;
+    QString error;
+    const std::optional<ConfigFileContents> contents = ReadConfigFile(*path, &error);
+    const int size = configReplySize != 0 ? configReplySize : ConfigImageSize;
+    const QByteArray current(reinterpret_cast<const char*>(configImage.data()), size);
+    const std::optional<QByteArray> image =
+        contents ? ApplySettings(current, contents->settings, selectedMAC, &error) : std::nullopt;
+    if (!image) {
+        TellUser(this, Text("lang_Hint_FileRefused") + error);
+        return;
+    }
+    // Only the panels change: the save buttons send them, as after typing.
+    ShowPanels(*image);
+    SetStatus(0, Text("lang_Hint_Imported"));
+}
+
+} // namespace devcfg

@@ -1,0 +1,112 @@
+// The main window's configuration files and interface choice: export of the module read
+// last, import into the panels without sending, refusal of a bad file in the window, and
+// the interface kept in program.ini.
+#include "GuardedApplication.h"
+#include "MainWindowBench.h"
+
+#include <QMenu>
+
+using namespace devcfg;
+
+namespace {
+
+QString en(const char* key) {
+    return GetLangText(QString::fromLatin1(key));
+}
+
+QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class TestConfigFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void exportWritesTheModuleReadLast() {
+        MainWindowBench bench;
+        bench.readModule(QStringLiteral("192.168.0.8")); // the two-port module
+        const QString path = bench.programDir.filePath(QStringLiteral("k2x.ini"));
+        bench.desktop.fileAnswers.enqueue(path);
+        bench.trigger(QStringLiteral("mniExport"));
+        const QString text = fileText(path);
+        QVERIFY(text.contains(QStringLiteral("\nstatic_ip=192.168.0.8\n")));
+        QVERIFY(text.contains(QStringLiteral("\nname=QRV-NETSER-K2X\n")));
+        QVERIFY(text.contains(QStringLiteral("[port1]")));
+        QVERIFY(!text.contains(QStringLiteral("[port2]")));
+        QVERIFY(!text.contains(QStringLiteral("password=")));
+        QCOMPARE(bench.panel(0), en("lang_Hint_Exported") + QStringLiteral("k2x.ini"));
+    }
+
+    void exportBeforeAnyReadSaysSo() {
+        MainWindowBench bench;
+        bench.trigger(QStringLiteral("mniExport"));
+        QCOMPARE(bench.desktop.messages.size(), 1);
+        QCOMPARE(bench.desktop.messages.first().text, en("lang_Hint_NothingToExport"));
+    }
+
+    void importFillsThePanelsAndSendsNothing() {
+        MainWindowBench bench;
+        bench.readModule(QStringLiteral("192.168.0.7"));
+        const QString path = bench.programDir.filePath(QStringLiteral("in.ini"));
+        writeFile(path, "[base]\ndevice_name=IMPORTED\n[port0]\nbaud_rate=9600\nwork_mode=udp\n");
+        bench.heard.clear();
+        bench.desktop.fileAnswers.enqueue(path);
+        bench.trigger(QStringLiteral("mniImport"));
+        QCOMPARE(bench.text(QStringLiteral("edt_ModName")), QStringLiteral("IMPORTED"));
+        QCOMPARE(bench.find<QComboBox>(QStringLiteral("cbb_BaudRate0"))->currentText(),
+                 QStringLiteral("9600"));
+        QCOMPARE(bench.find<QComboBox>(QStringLiteral("cbb_WorkMode0"))->currentIndex(), 0);
+        QCOMPARE(bench.text(QStringLiteral("edt_StaticIP")), QStringLiteral("192.168.0.7"));
+        QCOMPARE(bench.panel(0), en("lang_Hint_Imported"));
+        bench.settle();
+        QVERIFY(bench.heard.isEmpty());
+    }
+
+    void badFileIsRefusedInTheWindow() {
+        MainWindowBench bench;
+        bench.readModule(QStringLiteral("192.168.0.7"));
+        const QString path = bench.programDir.filePath(QStringLiteral("bad.ini"));
+        writeFile(path, "[port0]\nbaud_rate=7\n");
+        bench.desktop.fileAnswers.enqueue(path);
+        bench.trigger(QStringLiteral("mniImport"));
+        QCOMPARE(bench.desktop.messages.size(), 1);
+        QVERIFY2(bench.desktop.messages.first().text.contains(
+                     QStringLiteral("bad.ini:2: [port0] baud_rate=7: refused")),
+                 qPrintable(bench.desktop.messages.first().text));
+        QCOMPARE(bench.find<QComboBox>(QStringLiteral("cbb_BaudRate0"))->currentText(),
+                 QStringLiteral("115200"));
+    }
+
+    void interfaceChoiceIsKeptInProgramIni() {
+        MainWindowBench bench;
+        auto* menu = bench.find<QMenu>(QStringLiteral("mniInterface"));
+        QCOMPARE(menu->title(), en("lang_Menu_Interface"));
+        emit menu->aboutToShow();
+        const QList<QAction*> choices = menu->actions();
+        QCOMPARE(choices.size(), 2);
+        QCOMPARE(choices[0]->text(), en("lang_Menu_AllInterfaces"));
+        QVERIFY(choices[0]->isChecked());
+        QCOMPARE(choices[1]->text(), QStringLiteral("vlan0 (192.168.0.100)"));
+        choices[1]->trigger();
+        QCOMPARE(bench.lan.pcNetwork().broadcastInterface()->name, QStringLiteral("vlan0"));
+        bench.search(4); // the modules answer a broadcast to the interface's own address
+        bench.window->close();
+        QVERIFY(fileText(bench.programDir.filePath(QStringLiteral("program.ini")))
+                    .contains(QStringLiteral("Interface=vlan0")));
+    }
+};
+
+int main(int argc, char** argv) {
+    platform::GuardedApplication app(argc, argv);
+    TestConfigFiles test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_configfiles.moc"
