@@ -106,7 +106,7 @@ private slots:
 
     void largeArrivalIsShownShortened() {
         TextBox box(text::ReceiveStart);
-        const QByteArray large(256 * 1024, 'x');
+        const QByteArray large(qsizetype{256} * 1024, 'x');
         box.appendLine(QStringLiteral("1: b: 2: "), large);
         QCOMPARE(box.text().size(), 9 + large.size());
         const QString shown = box.displayText();
