@@ -1,6 +1,7 @@
 #include "SearchOnce.h"
 
 #include "Form1.h"
+#include "FormControls.h"
 #include "LanExchange.h"
 
 #include <QCoreApplication>
@@ -15,10 +16,10 @@ namespace {
 
 void Finish(Form1& window) {
     QTextStream out(stdout);
-    const auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    const auto* list = window.findChild<QListWidget*>(control::List1);
     for (int i = 0; i < list->count(); ++i)
         out << "List1: " << list->item(i)->text() << '\n';
-    const auto* log = window.findChild<QPlainTextEdit*>(QStringLiteral("Text_log"));
+    const auto* log = window.findChild<QPlainTextEdit*>(control::Text_log);
     for (const QString& line : log->toPlainText().split(QLatin1Char('\n')))
         out << "log: " << line << '\n';
     out.flush();
@@ -37,7 +38,7 @@ void PressSearch(Form1& window) {
                 Finish(window);
         },
         Qt::QueuedConnection);
-    window.findChild<QPushButton*>(QStringLiteral("Command_search"))->click();
+    window.findChild<QPushButton*>(control::Command_search)->click();
     // A failed send opens no reply window: the log says why.
     if (!lan.replyWindowOpen())
         Finish(window);

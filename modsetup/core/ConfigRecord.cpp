@@ -44,28 +44,6 @@ int digitsFrom(const QString& text, int from) {
     return from;
 }
 
-// The value of the leading decimal digits; 0 when there are none.
-qint64 leadingDigitsValue(const QString& text) {
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (!isDecimalDigit(c))
-            break;
-        value = std::min<qint64>(value * 10 + (c.unicode() - '0'), std::numeric_limits<int>::max());
-    }
-    return value;
-}
-
-// The leading decimal number of a text ("12.6abc" is 12.6, no number is 0).
-double leadingNumber(const QString& text) {
-    const QString trimmed = text.trimmed();
-    int end = digitsFrom(trimmed, 0);
-    if (end < trimmed.size() && trimmed.at(end) == QLatin1Char('.'))
-        end = digitsFrom(trimmed, end + 1);
-    bool ok = false;
-    const double value = trimmed.left(end).toDouble(&ok);
-    return ok ? value : 0.0;
-}
-
 std::optional<int> roundedInteger(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
@@ -114,6 +92,16 @@ std::optional<std::array<quint8, 4>> numberField(const QString& text, int maximu
 
 } // namespace
 
+double leadingNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    int end = digitsFrom(trimmed, 0);
+    if (end < trimmed.size() && trimmed.at(end) == QLatin1Char('.'))
+        end = digitsFrom(trimmed, end + 1);
+    bool ok = false;
+    const double value = trimmed.left(end).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
 std::optional<quint8> getcomset(const SerialFormat& format) {
     if (!format.parity || !format.dataBits || !format.stopBits)
         return std::nullopt;
@@ -149,7 +137,7 @@ std::optional<std::array<quint8, 4>> Getipbuf(const QString& text) {
         return std::nullopt;
     std::array<quint8, 4> bytes{};
     for (int i = 0; i < 4; ++i) {
-        const qint64 value = leadingDigitsValue(parts[3 - i].trimmed());
+        const double value = leadingNumber(parts[3 - i]);
         if (value > 255)
             return std::nullopt;
         bytes[i] = static_cast<quint8>(value);

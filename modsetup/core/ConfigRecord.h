@@ -83,6 +83,11 @@ struct ParameterArea {
     bool operator==(const ParameterArea&) const = default;
 };
 
+// The leading decimal number of a text after any blanks: digits with an optional fraction
+// ("12.6abc" is 12.6, "70000x" is 70000; no leading digit gives 0). Every box of the window
+// that takes a number reads it so.
+double leadingNumber(const QString& text);
+
 // Four bytes of an IPv4 text, last number first. Each of the first four parts counts by
 // its leading decimal digits after any blanks (none gives 0); parts after the fourth are ignored.
 // nullopt for fewer than four parts or a part above 255.

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace modsetup {
 
 namespace {
@@ -15,6 +17,8 @@ constexpr int WriteAnswerSize = 1;
 constexpr char AckByte = 'K';
 constexpr char ErrorByte = 'E';
 constexpr char VersionByte = 'V';
+// Beyond any port a PC has; keeps a long row of digits a valid int.
+constexpr int MaxComNumber = 99999;
 // An "E" answer is the letter and the checksum the module computed.
 constexpr int ErrorAnswerSize = 2;
 
@@ -51,13 +55,7 @@ QByteArray readVersionCommand() {
 }
 
 int comNumberOf(const QString& portText) {
-    int number = 0;
-    for (const QChar c : portText.trimmed()) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9') || number > 9999)
-            break;
-        number = number * 10 + (c.unicode() - '0');
-    }
-    return number;
+    return static_cast<int>(std::min(leadingNumber(portText), double(MaxComNumber)));
 }
 
 SerialExchange::SerialExchange(platform::SerialPort& port, const LangTable& lang,

@@ -3,6 +3,7 @@
 #include "ClickLabel.h"
 #include "ConfigRecord.h"
 #include "Desktop.h"
+#include "FormControls.h"
 #include "Hex_Bin.h"
 #include "LanExchange.h"
 #include "SerialExchange.h"
@@ -49,90 +50,12 @@ constexpr int ClientHeightTwips = 8040;
 constexpr int ExtendedColumnWidthTwips = 3495;
 constexpr int PortLimit = 65535;
 constexpr int AddressSize = 256; // longest maker's address read from setting.ini, plus one
-constexpr int Label2Count = 16;
-constexpr int Label1Count = 11; // Label1(8) does not exist
-constexpr int NewPasswordHelpLabel = 3;
 // A window manager's frame, not known before the window is shown: two sides, and the title
 // bar with the lower side.
 constexpr QSize FrameAllowance(16, 40);
 
 const QString DesignCaption = QStringLiteral("TCPIP转RS232模块设置程序 (QRV-NETSER-Setup) V3.8");
 const QString DesignListHeader = QStringLiteral("  模块设备IP : MAC地址");
-
-// Which lang.txt key gives each control its caption and its tip.
-struct TextBinding {
-    const char* object;
-    const char* captionKey;
-    const char* tipKey;
-};
-
-constexpr TextBinding TextBindings[] = {
-    {"Frame_parameter", "lang_parameter", nullptr},
-    {"Label2_14", nullptr, "lang_qparameter"},
-    {"Label1_6", "lang_workmode", nullptr},
-    {"Label2_2", nullptr, "lang_qworkmode"},
-    {"Label1_0", "lang_moduleip", nullptr},
-    {"Label2_13", nullptr, "lang_qmoduleip"},
-    {"Label1_1", "lang_submask", nullptr},
-    {"Label2_11", nullptr, "lang_qsubmask"},
-    {"Label1_2", "lang_gateway", nullptr},
-    {"Label2_1", nullptr, "lang_qgateway"},
-    {"Label1_7", "lang_bandrate", nullptr},
-    {"Label2_12", nullptr, "lang_qbandrate"},
-    {"Label1_10", "lang_datastop", nullptr},
-    {"Label2_5", nullptr, "lang_qdatastop"},
-    {"Label1_3", "lang_modulePort", nullptr},
-    {"Label2_4", nullptr, "lang_qmodulePort"},
-    {"Label1_4", "lang_destIP", nullptr},
-    {"Label2_0", nullptr, "lang_qdestIP"},
-    {"Label1_5", "lang_destPort", nullptr},
-    {"Label2_6", nullptr, "lang_qdestPort"},
-    {"Frame_base", "lang_basecommand", nullptr},
-    {"Label2_9", nullptr, "lang_qbaseopra"},
-    {"Command_default", "lang_Command_default", "lang_Command_default_t"},
-    {"Command_saveset", "lang_Command_saveset", "lang_Command_saveset_t"},
-    {"Frame_com", "lang_opera_com_tip", nullptr},
-    {"Label2_8", nullptr, "lang_qcomopra"},
-    {"Label2_7", nullptr, "lang_qcportopra"},
-    {"Label1_9", "lang_setcom_tip", nullptr},
-    {"Textsets_8", nullptr, "lang_Textsets_tip"},
-    {"Command_read", "lang_Command_read", "lang_Command_read_t"},
-    {"Command_set", "lang_Command_set", "lang_Command_set_t"},
-    {"Frame_lan", "lang_opera_lan_tip", nullptr},
-    {"Label2_10", nullptr, "lang_qnetopra"},
-    {"Command_search", "lang_Command_search", "lang_Command_search_t"},
-    {"Command_netset", "lang_Command_netset", "lang_Command_netset_t"},
-    {"List1", nullptr, "lang_List1_tip"},
-    {"Label5", "lang_doubleclick", nullptr},
-    {"Check_autoread", "lang_autoread", nullptr},
-    {"Frame_log", "lang_log", nullptr},
-    {"Label3", "lang_help_tip", nullptr},
-    {"gourl", "lang_gourl", "lang_gourl_tip"},
-    {"Label6", "lang_expandFunctions", nullptr},
-    {"Command_reset", "lang_Command_reset", "lang_Command_reset_t"},
-    {"Text_resettime", nullptr, "Text_resettime_t"},
-    {"Command_rv", "lang_comReadVer", nullptr},
-    {"Check_flag_0", "lang_idconnect", nullptr},
-    {"Check_flag_1", "lang_iddata", nullptr},
-    {"Text_id", nullptr, "lang_idtexttip"},
-    {"Label2_15", nullptr, "lang_qid"},
-    {"Frame_special", "lang_special", nullptr},
-    {"Label4", "lang_oldPassword", nullptr},
-    {"Label2_3", "lang_newPassword", "lang_newPassword_t"},
-    {"Frame_reset", "lang_groupReset", nullptr},
-    {"Frame_version", "lang_groupVersion", nullptr},
-    {"Frame_id", "lang_groupId", nullptr},
-    {"Frame_mac", "lang_groupMac", nullptr},
-    {"MenuFile", "lang_MenuFile", nullptr},
-    {"MenuLoadIni", "lang_MenuLoadIni", nullptr},
-    {"MenuSaveIni", "lang_MenuSaveIni", nullptr},
-    {"MenuExit", "lang_MenuExit", nullptr},
-    {"MenuSearch", "lang_MenuSearch", nullptr},
-    {"MenuLanSearch", "lang_MenuLanSearch", nullptr},
-    {"MenuComSearch", "lang_MenuComSearch", nullptr},
-    {"MenuLang", "lang_english", nullptr},
-    {"MenuAbout", "lang_MenuAbout", nullptr},
-};
 
 void setCaption(QObject* object, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(object))
@@ -152,14 +75,6 @@ void setTip(QObject* object, const QString& text) {
         widget->setToolTip(text);
     else if (auto* action = qobject_cast<QAction*>(object))
         action->setToolTip(text);
-}
-
-// The leading decimal number of a text, as the boxes' value limits read it ("70000" and
-// "70000x" give 70000; no digits give 0).
-double leadingValue(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 
 bool isNumeric(const QString& text) {
@@ -222,7 +137,7 @@ Form1::Form1(Services services, QWidget* parent)
                                        : std::make_unique<SystemNoticeIcon>()),
       m_clock(services.clock ? std::move(services.clock)
                              : [] { return QDateTime::currentDateTime(); }) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QString::fromLatin1(control::Form1));
     const LoadedSettings settings = loadini(m_settingFile);
     m_makerAddress = m_settingFile.readini(QString::fromLatin1(WebsiteKey), AddressSize);
     if (m_makerAddress.isEmpty())
@@ -256,11 +171,11 @@ void Form1::buildWindow() {
     // The controls keep their design places in the client area; on a screen too small for
     // it the window is smaller and the area scrolls.
     auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ClientScroll"));
+    scroll->setObjectName(QString::fromLatin1(control::ClientScroll));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     m_client = new QWidget;
-    m_client->setObjectName(QStringLiteral("Client"));
+    m_client->setObjectName(QString::fromLatin1(control::Client));
     scroll->setWidget(m_client);
     setCentralWidget(scroll);
     buildMenus();
@@ -276,7 +191,7 @@ void Form1::buildWindow() {
     m_client->setMinimumSize(twips(ClientWidthTwips), twips(ClientHeightTwips));
     fitToScreen();
     Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setObjectName(QString::fromLatin1(control::Timer3));
     Timer3->setInterval(1000);
     Timer3->start();
 }
@@ -304,16 +219,16 @@ void Form1::buildMenus() {
         return action;
     };
     auto* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    file->setObjectName(QStringLiteral("MenuFile"));
-    addAction(file, "MenuLoadIni", QStringLiteral("载入默认配置(&D)"));
-    addAction(file, "MenuSaveIni", QStringLiteral("保存配置文件(&V)"));
-    addAction(file, "MenuExit", QStringLiteral("退出(&E)"));
+    file->setObjectName(QString::fromLatin1(control::MenuFile));
+    addAction(file, control::MenuLoadIni, QStringLiteral("载入默认配置(&D)"));
+    addAction(file, control::MenuSaveIni, QStringLiteral("保存配置文件(&V)"));
+    addAction(file, control::MenuExit, QStringLiteral("退出(&E)"));
     auto* search = menuBar()->addMenu(QStringLiteral("搜索(&S)"));
-    search->setObjectName(QStringLiteral("MenuSearch"));
-    addAction(search, "MenuLanSearch", QStringLiteral("网络搜索(&L)"));
-    addAction(search, "MenuComSearch", QStringLiteral("串口读取(&C)"));
-    addAction(menuBar(), "MenuLang", QStringLiteral("English(&L)"));
-    addAction(menuBar(), "MenuAbout", QStringLiteral("关于(&A)"));
+    search->setObjectName(QString::fromLatin1(control::MenuSearch));
+    addAction(search, control::MenuLanSearch, QStringLiteral("网络搜索(&L)"));
+    addAction(search, control::MenuComSearch, QStringLiteral("串口读取(&C)"));
+    addAction(menuBar(), control::MenuLang, QStringLiteral("English(&L)"));
+    addAction(menuBar(), control::MenuAbout, QStringLiteral("关于(&A)"));
 }
 
 QGroupBox* Form1::addGroup(const char* name, const QString& title, const QRect& rect) {
@@ -325,14 +240,14 @@ QGroupBox* Form1::addGroup(const char* name, const QString& title, const QRect& 
 
 QLineEdit* Form1::addTextset(int index, const QString& designText) {
     auto* edit = new QLineEdit(designText);
-    edit->setObjectName(QStringLiteral("Textsets_%1").arg(index));
+    edit->setObjectName(elementName(control::Textsets, index));
     Textsets[index] = edit;
     return edit;
 }
 
 ClickLabel* Form1::addHelpLabel(int index, QWidget* parent) {
     auto* label = new ClickLabel(QStringLiteral("(?)"), parent);
-    label->setObjectName(QStringLiteral("Label2_%1").arg(index));
+    label->setObjectName(elementName(control::Label2, index));
     label->setCursor(Qt::WhatsThisCursor);
     Label2[index] = label;
     return label;
@@ -347,7 +262,7 @@ void Form1::addGroupHelpLabel(int index, QGroupBox* group) {
 QLabel* Form1::addCaptionLabel(int index, const QString& designText, QWidget* buddy,
                                QWidget* parent) {
     auto* label = new QLabel(designText, parent);
-    label->setObjectName(QStringLiteral("Label1_%1").arg(index));
+    label->setObjectName(elementName(control::Label1, index));
     label->setBuddy(buddy);
     Label1[index] = label;
     return label;
@@ -362,7 +277,7 @@ QPushButton* Form1::addButton(const char* name, const QString& designText, QWidg
 QCheckBox* Form1::addFlag(int index, const QString& designText, const QString& tip,
                           QWidget* parent) {
     auto* box = new QCheckBox(designText, parent);
-    box->setObjectName(QStringLiteral("Check_flag_%1").arg(index));
+    box->setObjectName(elementName(control::Check_flag, index));
     box->setToolTip(tip);
     Check_flag[index] = box;
     return box;
@@ -375,13 +290,13 @@ void Form1::buildHelpStrip() {
     row->setContentsMargins(0, 0, 0, 0);
     Label3 =
         new ClickLabel(QStringLiteral("  鼠标悬停有提示；点问号有说明；还不明白再打电话。"), strip);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setObjectName(QString::fromLatin1(control::Label3));
     // Colours from the palette's roles, so that a dark theme keeps them readable: the hint
     // in the theme's hint colour, the address as a link.
     Label3->setForegroundRole(QPalette::PlaceholderText);
 
     gourl = new ClickLabel(QStringLiteral("检查更新"), strip);
-    gourl->setObjectName(QStringLiteral("gourl"));
+    gourl->setObjectName(QString::fromLatin1(control::gourl));
     gourl->setCursor(Qt::PointingHandCursor);
     gourl->setForegroundRole(QPalette::Link);
     row->addWidget(Label3, 1);
@@ -390,16 +305,16 @@ void Form1::buildHelpStrip() {
 
 void Form1::buildParameterArea() {
     Textsets.resize(TextsetsCount);
-    Label1.resize(Label1Count);
-    Label2.resize(Label2Count);
-    QGroupBox* group =
-        addGroup("Frame_parameter", QStringLiteral("参数区"), twipsRect(90, 360, 4560, 4980));
+    Label1.resize(CaptionLabelCount);
+    Label2.resize(HelpLabelCount);
+    QGroupBox* group = addGroup(control::Frame_parameter, QStringLiteral("参数区"),
+                                twipsRect(90, 360, 4560, 4980));
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
-    addGroupHelpLabel(14, group);
+    addGroupHelpLabel(ParameterGroupHelp, group);
 
     Combo_workmod = new QComboBox(group);
-    Combo_workmod->setObjectName(QStringLiteral("Combo_workmod"));
+    Combo_workmod->setObjectName(QString::fromLatin1(control::Combo_workmod));
     for (const char* item : WorkModeItems)
         Combo_workmod->addItem(QString::fromLatin1(item));
     // Only the four modes exist: the list takes no typed items, and shows its design
@@ -421,9 +336,9 @@ void Form1::buildParameterArea() {
     Combo1 = new QComboBox(serialLists);
     Combo2 = new QComboBox(serialLists);
     Combo3 = new QComboBox(serialLists);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo3->setObjectName(QStringLiteral("Combo3"));
+    Combo1->setObjectName(QString::fromLatin1(control::Combo1));
+    Combo2->setObjectName(QString::fromLatin1(control::Combo2));
+    Combo3->setObjectName(QString::fromLatin1(control::Combo3));
     fillList(Combo1, ParityItems);
     fillList(Combo2, DataBitsItems);
     fillList(Combo3, StopBitsItems);
@@ -431,15 +346,22 @@ void Form1::buildParameterArea() {
         serialRow->addWidget(combo);
 
     const Row rows[] = {
-        {6, "模块工作方式：", Combo_workmod, 2},
-        {0, "本模块IP地址：", addTextset(0, QStringLiteral("192.168.0.7")), 13},
-        {1, "子网掩码：", addTextset(1, QStringLiteral("255.255.255.0")), 11},
-        {2, "默认网关：", addTextset(2, QStringLiteral("192.168.0.201")), 1},
-        {7, "串口波特率：", addTextset(3, QStringLiteral("115200")), 12},
-        {10, "校验/数据/停止：", serialLists, 5},
-        {3, "模块自身端口：", addTextset(4, QStringLiteral("20108")), 4},
-        {4, "连接目标IP：", addTextset(5, QStringLiteral("192.168.0.201")), 0},
-        {5, "连接目标端口：", addTextset(6, QStringLiteral("8234")), 6},
+        {WorkModeCaption, "模块工作方式：", Combo_workmod, WorkModeHelp},
+        {ModuleIpCaption, "本模块IP地址：", addTextset(ModuleIpBox, QStringLiteral("192.168.0.7")),
+         ModuleIpHelp},
+        {SubnetMaskCaption, "子网掩码：",
+         addTextset(SubnetMaskBox, QStringLiteral("255.255.255.0")), SubnetMaskHelp},
+        {GatewayCaption, "默认网关：", addTextset(GatewayBox, QStringLiteral("192.168.0.201")),
+         GatewayHelp},
+        {BaudRateCaption, "串口波特率：", addTextset(BaudRateBox, QStringLiteral("115200")),
+         BaudRateHelp},
+        {SerialFormatCaption, "校验/数据/停止：", serialLists, SerialFormatHelp},
+        {OwnPortCaption, "模块自身端口：", addTextset(OwnPortBox, QStringLiteral("20108")),
+         OwnPortHelp},
+        {TargetIpCaption, "连接目标IP：", addTextset(TargetIpBox, QStringLiteral("192.168.0.201")),
+         TargetIpHelp},
+        {TargetPortCaption, "连接目标端口：", addTextset(TargetPortBox, QStringLiteral("8234")),
+         TargetPortHelp},
     };
     int line = 0;
     for (const Row& row : rows) {
@@ -466,24 +388,24 @@ void Form1::buildParameterArea() {
         ++line;
     };
     auto* label4 = new QLabel(QStringLiteral("旧密码"), group);
-    label4->setObjectName(QStringLiteral("Label4"));
+    label4->setObjectName(QString::fromLatin1(control::Label4));
     addPassword(OldPasswordBox, label4);
-    ClickLabel* newPasswordLabel = addHelpLabel(NewPasswordHelpLabel, group);
+    ClickLabel* newPasswordLabel = addHelpLabel(NewPasswordHelp, group);
     newPasswordLabel->setText(QStringLiteral("(?)新密码"));
     addPassword(NewPasswordBox, newPasswordLabel);
 
     // Kept only to be saved and restored with the settings.
-    QLineEdit* mac = addTextset(7, QStringLiteral("mac"));
+    QLineEdit* mac = addTextset(MacBox, QStringLiteral("mac"));
     mac->setParent(group);
     mac->setVisible(false);
 }
 
 void Form1::buildLog() {
     QGroupBox* group =
-        addGroup("Frame_log", QStringLiteral("操作日志"), twipsRect(90, 5400, 4560, 2580));
+        addGroup(control::Frame_log, QStringLiteral("操作日志"), twipsRect(90, 5400, 4560, 2580));
     auto* layout = new QVBoxLayout(group);
     Text_log = new QPlainTextEdit(group);
-    Text_log->setObjectName(QStringLiteral("Text_log"));
+    Text_log->setObjectName(QString::fromLatin1(control::Text_log));
     Text_log->setReadOnly(true);
     Text_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -493,53 +415,54 @@ void Form1::buildLog() {
 
 void Form1::buildBasicOperations() {
     QGroupBox* group =
-        addGroup("Frame_base", QStringLiteral("基础操作"), twipsRect(4740, 360, 3690, 870));
+        addGroup(control::Frame_base, QStringLiteral("基础操作"), twipsRect(4740, 360, 3690, 870));
     auto* layout = new QHBoxLayout(group);
-    Command_default = addButton("Command_default", QStringLiteral("载入默认"), group);
-    Command_saveset = addButton("Command_saveset", QStringLiteral("暂存参数"), group);
+    Command_default = addButton(control::Command_default, QStringLiteral("载入默认"), group);
+    Command_saveset = addButton(control::Command_saveset, QStringLiteral("暂存参数"), group);
     layout->addWidget(Command_default);
     layout->addWidget(Command_saveset);
-    addGroupHelpLabel(9, group);
+    addGroupHelpLabel(BasicGroupHelp, group);
 }
 
 void Form1::buildSerialOperations() {
-    QGroupBox* group =
-        addGroup("Frame_com", QStringLiteral("通过串口操作"), twipsRect(4740, 1290, 3690, 1500));
+    QGroupBox* group = addGroup(control::Frame_com, QStringLiteral("通过串口操作"),
+                                twipsRect(4740, 1290, 3690, 1500));
     auto* grid = new QGridLayout(group);
-    QLineEdit* port = addTextset(8, QStringLiteral("1"));
+    QLineEdit* port = addTextset(ComPortBox, QStringLiteral("1"));
     port->setParent(group);
-    grid->addWidget(addCaptionLabel(9, QStringLiteral("设置时使用COM口(数字)："), port, group), 0,
-                    0);
+    grid->addWidget(
+        addCaptionLabel(ComPortCaption, QStringLiteral("设置时使用COM口(数字)："), port, group), 0,
+        0);
     port->setMaximumWidth(twips(900));
     grid->addWidget(port, 0, 1);
-    grid->addWidget(addHelpLabel(7, group), 0, 2);
-    addGroupHelpLabel(8, group);
-    Command_read = addButton("Command_read", QStringLiteral("串口读取配置"), group);
-    Command_set = addButton("Command_set", QStringLiteral("通过串口设置"), group);
+    grid->addWidget(addHelpLabel(ComPortHelp, group), 0, 2);
+    addGroupHelpLabel(SerialGroupHelp, group);
+    Command_read = addButton(control::Command_read, QStringLiteral("串口读取配置"), group);
+    Command_set = addButton(control::Command_set, QStringLiteral("通过串口设置"), group);
     grid->addWidget(Command_read, 1, 0);
     grid->addWidget(Command_set, 1, 1, 1, 2);
 }
 
 void Form1::buildLanOperations() {
-    QGroupBox* group =
-        addGroup("Frame_lan", QStringLiteral("通过网络操作"), twipsRect(4740, 2850, 3690, 5130));
+    QGroupBox* group = addGroup(control::Frame_lan, QStringLiteral("通过网络操作"),
+                                twipsRect(4740, 2850, 3690, 5130));
     auto* grid = new QGridLayout(group);
-    Command_search = addButton("Command_search", QStringLiteral("通过网络搜索"), group);
-    Command_netset = addButton("Command_netset", QStringLiteral("通过网络设置"), group);
+    Command_search = addButton(control::Command_search, QStringLiteral("通过网络搜索"), group);
+    Command_netset = addButton(control::Command_netset, QStringLiteral("通过网络设置"), group);
     grid->addWidget(Command_search, 0, 0);
     grid->addWidget(Command_netset, 0, 1);
-    addGroupHelpLabel(10, group);
+    addGroupHelpLabel(LanGroupHelp, group);
     List1 = new QListWidget(group);
-    List1->setObjectName(QStringLiteral("List1"));
+    List1->setObjectName(QString::fromLatin1(control::List1));
     List1->addItem(DesignListHeader);
     grid->addWidget(List1, 1, 0, 1, 2);
     auto* label5 = new QLabel(QStringLiteral("双击搜索到的设备可以读取配置"), group);
-    label5->setObjectName(QStringLiteral("Label5"));
+    label5->setObjectName(QString::fromLatin1(control::Label5));
     label5->setBuddy(List1);
     label5->setWordWrap(true);
     grid->addWidget(label5, 2, 0, 1, 2);
     Check_autoread = new QCheckBox(QStringLiteral("搜索到设备后自动读取配置"), group);
-    Check_autoread->setObjectName(QStringLiteral("Check_autoread"));
+    Check_autoread->setObjectName(QString::fromLatin1(control::Check_autoread));
     Check_autoread->setChecked(true);
     grid->addWidget(Check_autoread, 3, 0, 1, 2);
 }
@@ -548,45 +471,46 @@ void Form1::buildExtendedFunctions() {
     const int x = ClientWidthTwips;
     const int width = ExtendedColumnWidthTwips;
     auto* heading = new QLabel(QStringLiteral("扩展功能区"), m_client);
-    heading->setObjectName(QStringLiteral("Label6"));
+    heading->setObjectName(QString::fromLatin1(control::Label6));
     heading->setGeometry(twipsRect(x, 60, width, 300));
 
     QGroupBox* reset =
-        addGroup("Frame_reset", QStringLiteral("Reset"), twipsRect(x, 360, width, 1260));
+        addGroup(control::Frame_reset, QStringLiteral("Reset"), twipsRect(x, 360, width, 1260));
     auto* resetLayout = new QVBoxLayout(reset);
-    Command_reset = addButton("Command_reset", QStringLiteral("复位网内所有模块"), reset);
+    Command_reset = addButton(control::Command_reset, QStringLiteral("复位网内所有模块"), reset);
     Text_resettime = new QLineEdit(QStringLiteral("23:59:59"), reset);
-    Text_resettime->setObjectName(QStringLiteral("Text_resettime"));
+    Text_resettime->setObjectName(QString::fromLatin1(control::Text_resettime));
     Text_resettime->installEventFilter(this);
     resetLayout->addWidget(Command_reset);
     resetLayout->addWidget(Text_resettime);
 
     QGroupBox* version =
-        addGroup("Frame_version", QStringLiteral("Version"), twipsRect(x, 1680, width, 900));
+        addGroup(control::Frame_version, QStringLiteral("Version"), twipsRect(x, 1680, width, 900));
     auto* versionLayout = new QHBoxLayout(version);
-    Command_rv = addButton("Command_rv", QStringLiteral("通过串口读取版本"), version);
+    Command_rv = addButton(control::Command_rv, QStringLiteral("通过串口读取版本"), version);
     Label_ver = new QLabel(QStringLiteral("Ver"), version);
-    Label_ver->setObjectName(QStringLiteral("Label_ver"));
+    Label_ver->setObjectName(QString::fromLatin1(control::Label_ver));
     versionLayout->addWidget(Command_rv);
     versionLayout->addWidget(Label_ver);
 
     Check_flag.resize(8);
-    QGroupBox* id = addGroup("Frame_id", QStringLiteral("ID"), twipsRect(x, 2640, width, 1140));
+    QGroupBox* id =
+        addGroup(control::Frame_id, QStringLiteral("ID"), twipsRect(x, 2640, width, 1140));
     auto* idGrid = new QGridLayout(id);
     idGrid->addWidget(addFlag(0, QStringLiteral("连接"), QStringLiteral("建立连接后发送ID号"), id),
                       0, 0);
     idGrid->addWidget(addFlag(1, QStringLiteral("数据"), QStringLiteral("发送数据时带ID号"), id), 0,
                       1);
-    idGrid->addWidget(addHelpLabel(15, id), 0, 2);
+    idGrid->addWidget(addHelpLabel(DeviceIdHelp, id), 0, 2);
     Text_id = new QLineEdit(QStringLiteral("0"), id);
-    Text_id->setObjectName(QStringLiteral("Text_id"));
+    Text_id->setObjectName(QString::fromLatin1(control::Text_id));
     Text_id->setMaxLength(5);
     Text_id->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), Text_id));
     idGrid->addWidget(Text_id, 1, 0, 1, 3);
 
-    QGroupBox* special =
-        addGroup("Frame_special", QStringLiteral("特殊功能"), twipsRect(x, 3840, width, 1620));
+    QGroupBox* special = addGroup(control::Frame_special, QStringLiteral("特殊功能"),
+                                  twipsRect(x, 3840, width, 1620));
     auto* specialGrid = new QGridLayout(special);
     const struct {
         const char* caption;
@@ -604,10 +528,11 @@ void Form1::buildExtendedFunctions() {
                                        QString::fromLatin1(specialFlags[i].tip), special),
                                i / 2, i % 2);
 
-    QGroupBox* macs = addGroup("Frame_mac", QStringLiteral("MAC"), twipsRect(x, 5520, width, 2460));
+    QGroupBox* macs =
+        addGroup(control::Frame_mac, QStringLiteral("MAC"), twipsRect(x, 5520, width, 2460));
     auto* macLayout = new QVBoxLayout(macs);
     Textmac = new QPlainTextEdit(macs);
-    Textmac->setObjectName(QStringLiteral("Textmac"));
+    Textmac->setObjectName(QString::fromLatin1(control::Textmac));
     Textmac->setReadOnly(true);
     macLayout->addWidget(Textmac);
 }
@@ -623,33 +548,33 @@ void Form1::connectControls() {
     });
     connect(Command_reset, &QPushButton::clicked, this, &Form1::startResetAll);
     connect(Command_read, &QPushButton::clicked, this,
-            [this] { m_serial->readConfig(Textsets[8]->text()); });
+            [this] { m_serial->readConfig(Textsets[ComPortBox]->text()); });
     connect(Command_set, &QPushButton::clicked, this,
-            [this] { m_serial->writeConfig(Textsets[8]->text(), parameterArea()); });
+            [this] { m_serial->writeConfig(Textsets[ComPortBox]->text(), parameterArea()); });
     connect(Command_rv, &QPushButton::clicked, this,
-            [this] { m_serial->readVersion(Textsets[8]->text()); });
+            [this] { m_serial->readVersion(Textsets[ComPortBox]->text()); });
 
     auto action = [this](const char* name) {
         return findChild<QAction*>(QString::fromLatin1(name));
     };
-    connect(action("MenuLoadIni"), &QAction::triggered, this, &Form1::loadDefaults);
-    connect(action("MenuSaveIni"), &QAction::triggered, this, &Form1::saveParameters);
+    connect(action(control::MenuLoadIni), &QAction::triggered, this, &Form1::loadDefaults);
+    connect(action(control::MenuSaveIni), &QAction::triggered, this, &Form1::saveParameters);
     // Exit saves like closing the window, so a user who picks it loses nothing.
-    connect(action("MenuExit"), &QAction::triggered, this, &QWidget::close);
-    connect(action("MenuLanSearch"), &QAction::triggered, m_lan.get(), &LanExchange::search);
-    connect(action("MenuComSearch"), &QAction::triggered, Command_read, &QPushButton::click);
-    connect(action("MenuLang"), &QAction::triggered, this, &Form1::switchLanguage);
-    connect(action("MenuAbout"), &QAction::triggered, this, &Form1::showAbout);
+    connect(action(control::MenuExit), &QAction::triggered, this, &QWidget::close);
+    connect(action(control::MenuLanSearch), &QAction::triggered, m_lan.get(), &LanExchange::search);
+    connect(action(control::MenuComSearch), &QAction::triggered, Command_read, &QPushButton::click);
+    connect(action(control::MenuLang), &QAction::triggered, this, &Form1::switchLanguage);
+    connect(action(control::MenuAbout), &QAction::triggered, this, &Form1::showAbout);
 
     connect(List1, &QListWidget::currentRowChanged, this, &Form1::onListClicked);
     connect(List1, &QListWidget::itemDoubleClicked, this, &Form1::onListDoubleClicked);
     connect(Check_autoread, &QCheckBox::toggled, this, [this](bool on) { m_lan->setAutoRead(on); });
     connect(Combo_workmod, &QComboBox::currentIndexChanged, this, &Form1::onWorkModeChanged);
     connect(Text_id, &QLineEdit::textChanged, this, &Form1::onTextIdChanged);
-    for (int i : {4, 6, 8})
+    for (int i : {OwnPortBox, TargetPortBox, ComPortBox})
         connect(Textsets[i], &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { onTextsetChanged(i, text); });
-    for (int i = 0; i < Label2Count; ++i)
+    for (int i = 0; i < HelpLabelCount; ++i)
         connect(Label2[i], &ClickLabel::clicked, this, [this, i] { showHelpLabelTip(i); });
     connect(Label3, &ClickLabel::clicked, this, [this] {
         platform::desktop().showMessage(this, QString(), getlang("lang_help_click"));
@@ -702,14 +627,14 @@ void Form1::startUp(const LoadedSettings& settings) {
 void Form1::applylang() {
     setWindowTitle(getlang("lang_appname") + QStringLiteral("V") +
                    QString::fromLatin1(ProgramVersion));
-    for (const TextBinding& binding : TextBindings) {
-        QObject* object = findChild<QObject*>(QString::fromLatin1(binding.object));
+    for (const ControlText& entry : ControlTexts) {
+        QObject* object = findChild<QObject*>(controlName(entry));
         if (!object)
             continue;
-        if (binding.captionKey)
-            setCaption(object, getlang(binding.captionKey));
-        if (binding.tipKey)
-            setTip(object, getlang(binding.tipKey));
+        if (entry.captionKey)
+            setCaption(object, getlang(entry.captionKey));
+        if (entry.tipKey)
+            setTip(object, getlang(entry.tipKey));
     }
     if (QListWidgetItem* header = List1->item(0))
         header->setText(getlang("lang_List1_AddItem"));
@@ -752,13 +677,13 @@ void Form1::saveSettings() {
 
 ParameterArea Form1::parameterArea() const {
     ParameterArea area;
-    area.moduleIp = Textsets[0]->text();
-    area.subnetMask = Textsets[1]->text();
-    area.gateway = Textsets[2]->text();
-    area.baudRate = Textsets[3]->text();
-    area.ownPort = Textsets[4]->text();
-    area.targetIp = Textsets[5]->text();
-    area.targetPort = Textsets[6]->text();
+    area.moduleIp = Textsets[ModuleIpBox]->text();
+    area.subnetMask = Textsets[SubnetMaskBox]->text();
+    area.gateway = Textsets[GatewayBox]->text();
+    area.baudRate = Textsets[BaudRateBox]->text();
+    area.ownPort = Textsets[OwnPortBox]->text();
+    area.targetIp = Textsets[TargetIpBox]->text();
+    area.targetPort = Textsets[TargetPortBox]->text();
     area.workMode = Combo_workmod->currentIndex();
     area.serialFormat = {selectedData(Combo1), selectedData(Combo2), selectedData(Combo3)};
     area.deviceId = Text_id->text();
@@ -768,13 +693,13 @@ ParameterArea Form1::parameterArea() const {
 }
 
 void Form1::showParameterArea(const ParameterArea& area) {
-    Textsets[0]->setText(area.moduleIp);
-    Textsets[1]->setText(area.subnetMask);
-    Textsets[2]->setText(area.gateway);
-    Textsets[3]->setText(area.baudRate);
-    Textsets[4]->setText(area.ownPort);
-    Textsets[5]->setText(area.targetIp);
-    Textsets[6]->setText(area.targetPort);
+    Textsets[ModuleIpBox]->setText(area.moduleIp);
+    Textsets[SubnetMaskBox]->setText(area.subnetMask);
+    Textsets[GatewayBox]->setText(area.gateway);
+    Textsets[BaudRateBox]->setText(area.baudRate);
+    Textsets[OwnPortBox]->setText(area.ownPort);
+    Textsets[TargetIpBox]->setText(area.targetIp);
+    Textsets[TargetPortBox]->setText(area.targetPort);
     if (area.workMode >= 0 && area.workMode < Combo_workmod->count())
         Combo_workmod->setCurrentIndex(area.workMode);
     selectData(Combo1, area.serialFormat.parity);
@@ -811,7 +736,7 @@ void Form1::loadDefaults() {
                                     getlang("lang_Command_default_t"));
     // The COM port number and the two passwords stay as they are.
     showParameterArea(ParameterArea{});
-    Textsets[7]->setText(QStringLiteral("00-01-02-03-04-05"));
+    Textsets[MacBox]->setText(QStringLiteral("00-01-02-03-04-05"));
 }
 
 void Form1::saveParameters() {
@@ -837,23 +762,23 @@ void Form1::onListDoubleClicked() {
 void Form1::onWorkModeChanged(int index) {
     // A TCP server waits for its peers: it has no target to connect to.
     const bool hasTarget = index != TcpServerMode;
-    Textsets[5]->setEnabled(hasTarget);
-    Textsets[6]->setEnabled(hasTarget);
+    Textsets[TargetIpBox]->setEnabled(hasTarget);
+    Textsets[TargetPortBox]->setEnabled(hasTarget);
 }
 
 void Form1::onTextIdChanged(const QString& text) {
-    if (leadingValue(text) > PortLimit)
+    if (leadingNumber(text) > PortLimit)
         Text_id->setText(QString::number(PortLimit));
 }
 
 void Form1::onTextsetChanged(int index, const QString& text) {
-    if (index == 8) {
+    if (index == ComPortBox) {
         // An empty box is left while the user types; the serial command reports it.
         if (!text.isEmpty() && !isNumeric(text))
-            Textsets[8]->setText(QStringLiteral("1"));
+            Textsets[ComPortBox]->setText(QStringLiteral("1"));
         return;
     }
-    if (leadingValue(text) > PortLimit)
+    if (leadingNumber(text) > PortLimit)
         Textsets[index]->setText(QString::number(PortLimit));
 }
 

@@ -3,14 +3,7 @@
 // version, device ID, special flags, MAC list). The LAN and serial exchanges live in the
 // core; this window copies its controls into them and shows what they report.
 //
-// Control names: every control carries its own name as objectName. A control array
-// element is the array name, "_" and its index: "Textsets_0" .. "Textsets_10",
-// "Label1_0" .. "Label1_10" (no Label1_8), "Label2_0" .. "Label2_15",
-// "Check_flag_0" .. "Check_flag_7". The groups, which have no names of their own, are
-// "Frame_parameter", "Frame_base", "Frame_com", "Frame_lan", "Frame_log",
-// "Frame_reset", "Frame_version", "Frame_id", "Frame_special", "Frame_mac". Menus and
-// menu entries are QMenu or QAction objects of their own names ("MenuFile",
-// "MenuLoadIni", ..., "MenuLang", "MenuAbout"); the daily-reset timer is "Timer3".
+// Control names: every control carries its own name as objectName (FormControls.h).
 #pragma once
 
 #include "DailyReset.h"
@@ -167,14 +160,14 @@ private:
     bool m_inTray = false;
     bool m_portInUseShown = false;
 
-    QList<QLineEdit*> Textsets;
-    QList<QLabel*> Label1;
-    QList<ClickLabel*> Label2;
-    QList<QCheckBox*> Check_flag;
+    QList<QLineEdit*> Textsets;   // the parameter, COM port and password boxes (TextsetsBox)
+    QList<QLabel*> Label1;        // caption labels of the parameter rows (CaptionLabel)
+    QList<ClickLabel*> Label2;    // the "(?)" help labels (HelpLabel)
+    QList<QCheckBox*> Check_flag; // the eight work-flag bits, bit i in box i
     QComboBox* Combo_workmod = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QComboBox* Combo2 = nullptr;
-    QComboBox* Combo3 = nullptr;
+    QComboBox* Combo1 = nullptr; // parity of the module's serial port
+    QComboBox* Combo2 = nullptr; // data bits of the module's serial port
+    QComboBox* Combo3 = nullptr; // stop bits of the module's serial port
     QPushButton* Command_default = nullptr;
     QPushButton* Command_saveset = nullptr;
     QPushButton* Command_read = nullptr;
@@ -190,8 +183,8 @@ private:
     QLineEdit* Text_resettime = nullptr;
     QLineEdit* Text_id = nullptr;
     QLabel* Label_ver = nullptr;
-    QTimer* Timer3 = nullptr;
-    ClickLabel* Label3 = nullptr;
+    QTimer* Timer3 = nullptr;     // once a second: the daily reset check
+    ClickLabel* Label3 = nullptr; // the help strip: "hover for tips, click (?) for help"
     ClickLabel* gourl = nullptr;
 };
 

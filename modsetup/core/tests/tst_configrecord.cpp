@@ -45,6 +45,27 @@ QString* textField(ParameterArea& area, const QString& field) {
 class TestConfigRecord : public QObject {
     Q_OBJECT
 private slots:
+    // The one reading of a number that the port limits, the device ID, the IP parts and the
+    // COM port number share.
+    void leadingNumbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("digits") << "70000" << 70000.0;
+        QTest::newRow("digits, then letters") << "70000x" << 70000.0;
+        QTest::newRow("fraction") << "12.6abc" << 12.6;
+        QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+        QTest::newRow("fraction only") << ".5" << 0.5;
+        QTest::newRow("blanks first") << "  42 " << 42.0;
+        QTest::newRow("letters first") << "x12" << 0.0;
+        QTest::newRow("sign is no digit") << "-5" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+    }
+    void leadingNumbers() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(leadingNumber(text), value);
+    }
+
     void defaultAreaGivesTheKnownFrame() {
         const auto frame = makecfgbuf(ParameterArea{});
         QVERIFY(frame);

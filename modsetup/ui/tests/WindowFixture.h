@@ -5,6 +5,7 @@
 
 #include "FakeDesktop.h"
 #include "Form1.h"
+#include "FormControls.h"
 #include "LanExchange.h"
 #include "SerialPort.h"
 #include "UdpSocket.h"
@@ -100,8 +101,10 @@ struct WindowFixture {
     }
     QLineEdit* edit(const QString& name) const { return child<QLineEdit>(name); }
     QPushButton* button(const QString& name) const { return child<QPushButton>(name); }
-    QListWidget* list() const { return child<QListWidget>(QStringLiteral("List1")); }
-    QString log() const { return child<QPlainTextEdit>(QStringLiteral("Text_log"))->toPlainText(); }
+    QListWidget* list() const { return child<QListWidget>(modsetup::control::List1); }
+    QString log() const {
+        return child<QPlainTextEdit>(modsetup::control::Text_log)->toPlainText();
+    }
     void trigger(const QString& action) const { child<QAction>(action)->trigger(); }
 
     // Types text into a box after emptying it, key by key, as a user does.

@@ -10,7 +10,9 @@
 #include <QMenuBar>
 #include <QStyle>
 
-using modsetup::Form1;
+#include <algorithm>
+
+using namespace modsetup;
 
 class tst_Form1 : public QObject {
     Q_OBJECT
@@ -18,6 +20,7 @@ private slots:
     void extendedColumnLiesBeyondTheInitialWidth();
     void controlsTakeTheirCaptionsAndTipsFromLangTxt_data();
     void controlsTakeTheirCaptionsAndTipsFromLangTxt();
+    void everyTextEntryNamesAControlAndAShippedKey();
     void shippedTextsInBothLanguages_data();
     void shippedTextsInBothLanguages();
     void coloursFollowTheTheme();
@@ -46,20 +49,20 @@ void tst_Form1::extendedColumnLiesBeyondTheInitialWidth() {
     WindowFixture f;
     Form1& form = f.open();
     form.show();
-    auto* client = f.child<QWidget>(QStringLiteral("Client"));
+    auto* client = f.child<QWidget>(control::Client);
     QCOMPARE(client->width(), 568);
     QCOMPARE(client->height(), 536);
-    for (const char* name :
-         {"Frame_reset", "Frame_version", "Frame_id", "Frame_special", "Frame_mac"}) {
+    for (const char* name : {control::Frame_reset, control::Frame_version, control::Frame_id,
+                             control::Frame_special, control::Frame_mac}) {
         const QGroupBox* group = f.child<QGroupBox>(QString::fromLatin1(name));
         QCOMPARE(group->x(), 568);
         QCOMPARE(group->width(), 233);
     }
-    for (const char* name :
-         {"Frame_parameter", "Frame_log", "Frame_base", "Frame_com", "Frame_lan"})
+    for (const char* name : {control::Frame_parameter, control::Frame_log, control::Frame_base,
+                             control::Frame_com, control::Frame_lan})
         QVERIFY(f.child<QGroupBox>(QString::fromLatin1(name))->geometry().right() < 568);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(f.child<QObject>(QStringLiteral("Timer3"))->property("active").toBool());
+    QVERIFY(f.child<QObject>(control::Timer3)->property("active").toBool());
 }
 
 void tst_Form1::controlsTakeTheirCaptionsAndTipsFromLangTxt_data() {
@@ -67,59 +70,43 @@ void tst_Form1::controlsTakeTheirCaptionsAndTipsFromLangTxt_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("tip");
     // A key that lang.txt lacks shows itself, which names the key each control uses.
-    QTest::newRow("button with text") << "Command_search"
-                                      << "Search LAN"
+    QTest::newRow("button with text") << control::Command_search << "Search LAN"
                                       << "lang_Command_search_t";
-    QTest::newRow("button") << "Command_reset"
-                            << "lang_Command_reset"
+    QTest::newRow("button") << control::Command_reset << "lang_Command_reset"
                             << "lang_Command_reset_t";
-    QTest::newRow("version button") << "Command_rv"
-                                    << "lang_comReadVer"
+    QTest::newRow("version button") << control::Command_rv << "lang_comReadVer"
                                     << "";
-    QTest::newRow("caption label") << "Label1_10"
-                                   << "lang_datastop"
-                                   << "";
-    QTest::newRow("help label") << "Label2_14"
-                                << "(?)"
+    QTest::newRow("caption label")
+        << elementName(control::Label1, SerialFormatCaption) << "lang_datastop"
+        << "";
+    QTest::newRow("help label") << elementName(control::Label2, ParameterGroupHelp) << "(?)"
                                 << "lang_qparameter";
-    QTest::newRow("ID help") << "Label2_15"
-                             << "(?)"
+    QTest::newRow("ID help") << elementName(control::Label2, DeviceIdHelp) << "(?)"
                              << "lang_qid";
-    QTest::newRow("new password") << "Label2_3"
+    QTest::newRow("new password") << elementName(control::Label2, NewPasswordHelp)
                                   << "lang_newPassword"
                                   << "lang_newPassword_t";
-    QTest::newRow("old password") << "Label4"
-                                  << "lang_oldPassword"
+    QTest::newRow("old password") << control::Label4 << "lang_oldPassword"
                                   << "";
-    QTest::newRow("English-only group") << "Frame_version"
-                                        << "lang_groupVersion"
+    QTest::newRow("English-only group") << control::Frame_version << "lang_groupVersion"
                                         << "";
-    QTest::newRow("COM box") << "Textsets_8"
-                             << ""
+    QTest::newRow("COM box") << elementName(control::Textsets, ComPortBox) << ""
                              << "lang_Textsets_tip";
-    QTest::newRow("reset time") << "Text_resettime"
-                                << ""
+    QTest::newRow("reset time") << control::Text_resettime << ""
                                 << "Text_resettime_t";
-    QTest::newRow("flag 0") << "Check_flag_0"
-                            << "lang_idconnect"
+    QTest::newRow("flag 0") << elementName(control::Check_flag, 0) << "lang_idconnect"
                             << "建立连接后发送ID号";
-    QTest::newRow("flag 7") << "Check_flag_7"
-                            << "rfc2217"
+    QTest::newRow("flag 7") << elementName(control::Check_flag, 7) << "rfc2217"
                             << "RFC2217 change bandrate in Socket,4.13 support this function.";
-    QTest::newRow("group") << "Frame_special"
-                           << "lang_special"
+    QTest::newRow("group") << control::Frame_special << "lang_special"
                            << "";
-    QTest::newRow("link") << "gourl"
-                          << "lang_gourl"
+    QTest::newRow("link") << control::gourl << "lang_gourl"
                           << "lang_gourl_tip";
-    QTest::newRow("menu") << "MenuFile"
-                          << "lang_MenuFile"
+    QTest::newRow("menu") << control::MenuFile << "lang_MenuFile"
                           << "";
-    QTest::newRow("menu entry") << "MenuComSearch"
-                                << "lang_MenuComSearch"
+    QTest::newRow("menu entry") << control::MenuComSearch << "lang_MenuComSearch"
                                 << "";
-    QTest::newRow("language menu") << "MenuLang"
-                                   << "中文(&L)"
+    QTest::newRow("language menu") << control::MenuLang << "中文(&L)"
                                    << "";
 }
 
@@ -151,27 +138,39 @@ void tst_Form1::controlsTakeTheirCaptionsAndTipsFromLangTxt() {
         QCOMPARE(shownTip, tip);
 }
 
+void tst_Form1::everyTextEntryNamesAControlAndAShippedKey() {
+    WindowFixture f;
+    f.open();
+    QFile shipped(QStringLiteral(MODSETUP_LANG_FILE));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const LangTable lang = LangTable::parse(shipped.readAll());
+    const auto shippedKey = [&](const char* key) {
+        return std::any_of(lang.rows().begin(), lang.rows().end(),
+                           [&](const LangRow& row) { return row.key == QLatin1String(key); });
+    };
+    for (const ControlText& entry : ControlTexts) {
+        QVERIFY2(f.form->findChild<QObject*>(controlName(entry)), qPrintable(controlName(entry)));
+        for (const char* key : {entry.captionKey, entry.tipKey})
+            QVERIFY2(!key || shippedKey(key), key);
+    }
+}
+
 void tst_Form1::shippedTextsInBothLanguages_data() {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("chinese");
-    QTest::newRow("old password") << "Label4"
-                                  << "Old password"
+    QTest::newRow("old password") << control::Label4 << "Old password"
                                   << "旧密码";
-    QTest::newRow("new password") << "Label2_3"
+    QTest::newRow("new password") << elementName(control::Label2, NewPasswordHelp)
                                   << "(?)New password"
                                   << "(?)新密码";
-    QTest::newRow("reset") << "Frame_reset"
-                           << "Reset"
+    QTest::newRow("reset") << control::Frame_reset << "Reset"
                            << "复位";
-    QTest::newRow("version") << "Frame_version"
-                             << "Version"
+    QTest::newRow("version") << control::Frame_version << "Version"
                              << "版本";
-    QTest::newRow("ID") << "Frame_id"
-                        << "ID"
+    QTest::newRow("ID") << control::Frame_id << "ID"
                         << "设备ID";
-    QTest::newRow("MAC") << "Frame_mac"
-                         << "MAC"
+    QTest::newRow("MAC") << control::Frame_mac << "MAC"
                          << "MAC地址";
 }
 
@@ -191,7 +190,7 @@ void tst_Form1::shippedTextsInBothLanguages() {
         return qobject_cast<QLabel*>(control)->text();
     };
     QCOMPARE(caption(), english);
-    f.trigger(QStringLiteral("MenuLang"));
+    f.trigger(control::MenuLang);
     QCOMPARE(caption(), chinese);
 }
 
@@ -207,8 +206,8 @@ void tst_Form1::coloursFollowTheTheme() {
         const QLabel* label = f.child<QLabel>(QString::fromLatin1(name));
         return label->palette().color(label->foregroundRole());
     };
-    const QColor link = shown("gourl");
-    const QColor hint = shown("Label3");
+    const QColor link = shown(control::gourl);
+    const QColor hint = shown(control::Label3);
     QApplication::setPalette(before);
     QCOMPARE(link, QColor(0x80, 0xC0, 0xFF));
     QCOMPARE(hint, QColor(0x90, 0xE0, 0x90));
@@ -217,26 +216,36 @@ void tst_Form1::coloursFollowTheTheme() {
 void tst_Form1::editsHaveTheirCaptionLabelsAsBuddies() {
     WindowFixture f;
     f.open();
-    const QList<QPair<const char*, const char*>> pairs = {
-        {"Label1_6", "Combo_workmod"}, {"Label1_0", "Textsets_0"}, {"Label1_7", "Textsets_3"},
-        {"Label1_10", "Combo1"},       {"Label1_5", "Textsets_6"}, {"Label4", "Textsets_9"},
-        {"Label2_3", "Textsets_10"},   {"Label1_9", "Textsets_8"}, {"Label5", "List1"},
+    const QList<QPair<QString, QString>> pairs = {
+        {elementName(control::Label1, WorkModeCaption), control::Combo_workmod},
+        {elementName(control::Label1, ModuleIpCaption),
+         elementName(control::Textsets, ModuleIpBox)},
+        {elementName(control::Label1, BaudRateCaption),
+         elementName(control::Textsets, BaudRateBox)},
+        {elementName(control::Label1, SerialFormatCaption), control::Combo1},
+        {elementName(control::Label1, TargetPortCaption),
+         elementName(control::Textsets, TargetPortBox)},
+        {control::Label4, elementName(control::Textsets, OldPasswordBox)},
+        {elementName(control::Label2, NewPasswordHelp),
+         elementName(control::Textsets, NewPasswordBox)},
+        {elementName(control::Label1, ComPortCaption), elementName(control::Textsets, ComPortBox)},
+        {control::Label5, control::List1},
     };
-    for (const auto& [label, control] : pairs)
-        QCOMPARE(f.child<QLabel>(QString::fromLatin1(label))->buddy(),
-                 f.child<QWidget>(QString::fromLatin1(control)));
+    for (const auto& [label, buddy] : pairs)
+        QCOMPARE(f.child<QLabel>(label)->buddy(), f.child<QWidget>(buddy));
 }
 
 void tst_Form1::passwordBoxesShowStarsAndHoldSixCharacters() {
     WindowFixture f;
     f.open();
-    for (const char* name : {"Textsets_9", "Textsets_10"}) {
-        QLineEdit* box = f.edit(QString::fromLatin1(name));
+    for (const QString& name : {elementName(control::Textsets, OldPasswordBox),
+                                elementName(control::Textsets, NewPasswordBox)}) {
+        QLineEdit* box = f.edit(name);
         QCOMPARE(box->text(), QStringLiteral("583926"));
         QCOMPARE(box->echoMode(), QLineEdit::Password);
         QCOMPARE(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box),
                  int(u'*'));
-        f.type(QString::fromLatin1(name), QStringLiteral("12345678"));
+        f.type(name, QStringLiteral("12345678"));
         QCOMPARE(box->text(), QStringLiteral("123456"));
     }
 }
@@ -244,17 +253,17 @@ void tst_Form1::passwordBoxesShowStarsAndHoldSixCharacters() {
 void tst_Form1::loadDefaultsKeepsComPortAndPasswords() {
     WindowFixture f;
     f.open();
-    f.type(QStringLiteral("Textsets_0"), QStringLiteral("10.1.2.3"));
-    f.type(QStringLiteral("Textsets_3"), QStringLiteral("9600"));
-    f.type(QStringLiteral("Textsets_8"), QStringLiteral("3"));
-    f.type(QStringLiteral("Textsets_9"), QStringLiteral("old"));
-    f.type(QStringLiteral("Textsets_10"), QStringLiteral("new"));
-    f.type(QStringLiteral("Text_id"), QStringLiteral("77"));
-    f.child<QComboBox>(QStringLiteral("Combo_workmod"))->setCurrentIndex(3);
-    f.child<QComboBox>(QStringLiteral("Combo1"))->setCurrentIndex(2);
-    f.child<QCheckBox>(QStringLiteral("Check_flag_0"))->setChecked(true);
+    f.type(elementName(control::Textsets, ModuleIpBox), QStringLiteral("10.1.2.3"));
+    f.type(elementName(control::Textsets, BaudRateBox), QStringLiteral("9600"));
+    f.type(elementName(control::Textsets, ComPortBox), QStringLiteral("3"));
+    f.type(elementName(control::Textsets, OldPasswordBox), QStringLiteral("old"));
+    f.type(elementName(control::Textsets, NewPasswordBox), QStringLiteral("new"));
+    f.type(control::Text_id, QStringLiteral("77"));
+    f.child<QComboBox>(control::Combo_workmod)->setCurrentIndex(3);
+    f.child<QComboBox>(control::Combo1)->setCurrentIndex(2);
+    f.child<QCheckBox>(elementName(control::Check_flag, 0))->setChecked(true);
 
-    f.button(QStringLiteral("Command_default"))->click();
+    f.button(control::Command_default)->click();
 
     QCOMPARE(f.desktop.messages.size(), 1);
     QCOMPARE(f.desktop.messages[0].title, QStringLiteral("Notice"));
@@ -264,55 +273,46 @@ void tst_Form1::loadDefaultsKeepsComPortAndPasswords() {
         "20108",       "192.168.0.201", "8234",          "00-01-02-03-04-05"};
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(f.edit(QStringLiteral("Textsets_%1").arg(i))->text(), expected[i]);
-    QCOMPARE(f.child<QComboBox>(QStringLiteral("Combo_workmod"))->currentText(),
+    QCOMPARE(f.child<QComboBox>(control::Combo_workmod)->currentText(),
              QStringLiteral("TCP Client"));
-    QCOMPARE(f.child<QComboBox>(QStringLiteral("Combo1"))->currentText(), QStringLiteral("NONE"));
-    QCOMPARE(f.child<QComboBox>(QStringLiteral("Combo2"))->currentText(), QStringLiteral(" 8"));
-    QCOMPARE(f.child<QComboBox>(QStringLiteral("Combo3"))->currentText(), QStringLiteral(" 1"));
+    QCOMPARE(f.child<QComboBox>(control::Combo1)->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(f.child<QComboBox>(control::Combo2)->currentText(), QStringLiteral(" 8"));
+    QCOMPARE(f.child<QComboBox>(control::Combo3)->currentText(), QStringLiteral(" 1"));
     for (int i = 0; i < 8; ++i)
         QCOMPARE(f.child<QCheckBox>(QStringLiteral("Check_flag_%1").arg(i))->isChecked(), i == 2);
-    QCOMPARE(f.edit(QStringLiteral("Text_id"))->text(), QStringLiteral("0"));
-    QCOMPARE(f.edit(QStringLiteral("Textsets_8"))->text(), QStringLiteral("3"));
-    QCOMPARE(f.edit(QStringLiteral("Textsets_9"))->text(), QStringLiteral("old"));
-    QCOMPARE(f.edit(QStringLiteral("Textsets_10"))->text(), QStringLiteral("new"));
+    QCOMPARE(f.edit(control::Text_id)->text(), QStringLiteral("0"));
+    QCOMPARE(f.edit(elementName(control::Textsets, ComPortBox))->text(), QStringLiteral("3"));
+    QCOMPARE(f.edit(elementName(control::Textsets, OldPasswordBox))->text(), QStringLiteral("old"));
+    QCOMPARE(f.edit(elementName(control::Textsets, NewPasswordBox))->text(), QStringLiteral("new"));
 }
 
 void tst_Form1::boxesKeepTheirValueRules_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("ID above 65535") << "Text_id"
-                                    << "70000"
+    QTest::newRow("ID above 65535") << control::Text_id << "70000"
                                     << "65535";
-    QTest::newRow("ID refuses a letter") << "Text_id"
-                                         << "12a3"
+    QTest::newRow("ID refuses a letter") << control::Text_id << "12a3"
                                          << "123";
-    QTest::newRow("ID takes a point") << "Text_id"
-                                      << "1.5"
+    QTest::newRow("ID takes a point") << control::Text_id << "1.5"
                                       << "1.5";
-    QTest::newRow("ID at most 5 characters") << "Text_id"
-                                             << "123456"
+    QTest::newRow("ID at most 5 characters") << control::Text_id << "123456"
                                              << "12345";
-    QTest::newRow("own port above 65535") << "Textsets_4"
-                                          << "99999"
+    QTest::newRow("own port above 65535") << elementName(control::Textsets, OwnPortBox) << "99999"
                                           << "65535";
-    QTest::newRow("own port 65535 stays") << "Textsets_4"
-                                          << "65535"
+    QTest::newRow("own port 65535 stays") << elementName(control::Textsets, OwnPortBox) << "65535"
                                           << "65535";
-    QTest::newRow("target port above 65535") << "Textsets_6"
-                                             << "70000"
-                                             << "65535";
-    QTest::newRow("COM port letter") << "Textsets_8"
-                                     << "a"
+    QTest::newRow("target port above 65535")
+        << elementName(control::Textsets, TargetPortBox) << "70000"
+        << "65535";
+    QTest::newRow("COM port letter") << elementName(control::Textsets, ComPortBox) << "a"
                                      << "1";
-    QTest::newRow("COM port letter after digit") << "Textsets_8"
-                                                 << "2x"
-                                                 << "1";
-    QTest::newRow("COM port number") << "Textsets_8"
-                                     << "12"
+    QTest::newRow("COM port letter after digit")
+        << elementName(control::Textsets, ComPortBox) << "2x"
+        << "1";
+    QTest::newRow("COM port number") << elementName(control::Textsets, ComPortBox) << "12"
                                      << "12";
-    QTest::newRow("baud rate has no cap") << "Textsets_3"
-                                          << "921600"
+    QTest::newRow("baud rate has no cap") << elementName(control::Textsets, BaudRateBox) << "921600"
                                           << "921600";
 }
 
@@ -329,18 +329,18 @@ void tst_Form1::boxesKeepTheirValueRules() {
 void tst_Form1::tcpServerDisablesTheTargetButTheRecordStillCarriesIt() {
     WindowFixture f;
     f.open();
-    auto* mode = f.child<QComboBox>(QStringLiteral("Combo_workmod"));
+    auto* mode = f.child<QComboBox>(control::Combo_workmod);
     mode->setCurrentIndex(3);
-    QVERIFY(!f.edit(QStringLiteral("Textsets_5"))->isEnabled());
-    QVERIFY(!f.edit(QStringLiteral("Textsets_6"))->isEnabled());
+    QVERIFY(!f.edit(elementName(control::Textsets, TargetIpBox))->isEnabled());
+    QVERIFY(!f.edit(elementName(control::Textsets, TargetPortBox))->isEnabled());
 
     // The serial write logs its frame before it opens the (here missing) port.
-    f.button(QStringLiteral("Command_set"))->click();
+    f.button(control::Command_set)->click();
     QVERIFY2(f.log().contains(QStringLiteral("55 BA C9 00 A8 C0 2A 20 ")), qPrintable(f.log()));
 
     mode->setCurrentIndex(0);
-    QVERIFY(f.edit(QStringLiteral("Textsets_5"))->isEnabled());
-    QVERIFY(f.edit(QStringLiteral("Textsets_6"))->isEnabled());
+    QVERIFY(f.edit(elementName(control::Textsets, TargetIpBox))->isEnabled());
+    QVERIFY(f.edit(elementName(control::Textsets, TargetPortBox))->isEnabled());
 }
 
 void tst_Form1::headerRowCannotBeSelectedNorShown() {
@@ -362,9 +362,10 @@ void tst_Form1::helpLabelsShowTheirTips() {
     WindowFixture f;
     Form1& form = f.open();
     form.show();
-    QTest::mouseClick(f.child<QLabel>(QStringLiteral("Label2_12")), Qt::LeftButton);
-    QTest::mouseClick(f.child<QLabel>(QStringLiteral("Label2_3")), Qt::LeftButton);
-    QTest::mouseClick(f.child<QLabel>(QStringLiteral("Label3")), Qt::LeftButton);
+    QTest::mouseClick(f.child<QLabel>(elementName(control::Label2, BaudRateHelp)), Qt::LeftButton);
+    QTest::mouseClick(f.child<QLabel>(elementName(control::Label2, NewPasswordHelp)),
+                      Qt::LeftButton);
+    QTest::mouseClick(f.child<QLabel>(control::Label3), Qt::LeftButton);
     QCOMPARE(f.desktop.messages.size(), 3);
     QCOMPARE(f.desktop.messages[0].title, QString());
     QCOMPARE(f.desktop.messages[0].text, QStringLiteral("lang_qbandrate"));
@@ -377,15 +378,15 @@ void tst_Form1::addressesOpenWithTheDefaultHandler() {
     WindowFixture f("[TCPIP]\r\nLANG=2\r\nwebsite=http://maker.example.net/\r\n");
     Form1& form = f.open();
     form.show();
-    QTest::mouseClick(f.child<QLabel>(QStringLiteral("gourl")), Qt::LeftButton);
-    QTest::keyClick(f.child<QPlainTextEdit>(QStringLiteral("Text_log")), Qt::Key_F1);
+    QTest::mouseClick(f.child<QLabel>(control::gourl), Qt::LeftButton);
+    QTest::keyClick(f.child<QPlainTextEdit>(control::Text_log), Qt::Key_F1);
     QCOMPARE(f.desktop.openedUrls,
              (QList<QUrl>{QUrl(QStringLiteral("http://www.example.com/update")),
                           QUrl(QStringLiteral("http://maker.example.net/"))}));
 
     WindowFixture withoutSetting;
     withoutSetting.open();
-    QTest::keyClick(withoutSetting.child<QPlainTextEdit>(QStringLiteral("Text_log")), Qt::Key_F1);
+    QTest::keyClick(withoutSetting.child<QPlainTextEdit>(control::Text_log), Qt::Key_F1);
     QCOMPARE(withoutSetting.desktop.openedUrls,
              QList<QUrl>{QUrl(QString::fromLatin1(modsetup::DefaultWebsite))});
 }
@@ -427,7 +428,7 @@ void tst_Form1::dailyResetStartsOnceWhenTheTimeIsPassed() {
     QFETCH(int, resets);
     WindowFixture f;
     Form1& form = f.open();
-    f.edit(QStringLiteral("Text_resettime"))->setText(resetTime);
+    f.edit(control::Text_resettime)->setText(resetTime);
     for (const QDateTime& tick : ticks) {
         f.now = tick;
         form.Timer3_Timer();
@@ -440,7 +441,7 @@ void tst_Form1::dailyResetStartsOnceWhenTheTimeIsPassed() {
 void tst_Form1::resetTimeIsSavedWhenItLosesTheFocus() {
     WindowFixture f;
     f.open();
-    QLineEdit* box = f.edit(QStringLiteral("Text_resettime"));
+    QLineEdit* box = f.edit(control::Text_resettime);
     box->setText(QStringLiteral("8:5:0"));
     QVERIFY(!f.readFile(QStringLiteral("setting.ini")).contains("resettimes"));
     QFocusEvent focusOut(QEvent::FocusOut);
@@ -452,16 +453,16 @@ void tst_Form1::twoLanguageSwitchesRestoreTheFirstLanguage() {
     WindowFixture f;
     Form1& form = f.open();
     QCOMPARE(form.windowTitle(), QStringLiteral("Setup V4.2.2"));
-    f.trigger(QStringLiteral("MenuLang"));
+    f.trigger(control::MenuLang);
     QCOMPARE(form.windowTitle(), QStringLiteral("设置V4.2.2"));
-    QCOMPARE(f.button(QStringLiteral("Command_search"))->text(), QStringLiteral("通过网络搜索"));
-    QCOMPARE(f.child<QAction>(QStringLiteral("MenuLang"))->text(), QStringLiteral("English(&L)"));
+    QCOMPARE(f.button(control::Command_search)->text(), QStringLiteral("通过网络搜索"));
+    QCOMPARE(f.child<QAction>(control::MenuLang)->text(), QStringLiteral("English(&L)"));
     QCOMPARE(f.list()->item(0)->text(), QStringLiteral("表头"));
     QCOMPARE(f.log(), QStringLiteral("帮助"));
-    f.trigger(QStringLiteral("MenuLang"));
+    f.trigger(control::MenuLang);
     QCOMPARE(form.windowTitle(), QStringLiteral("Setup V4.2.2"));
-    QCOMPARE(f.button(QStringLiteral("Command_search"))->text(), QStringLiteral("Search LAN"));
-    QCOMPARE(f.child<QAction>(QStringLiteral("MenuLang"))->text(), QStringLiteral("中文(&L)"));
+    QCOMPARE(f.button(control::Command_search)->text(), QStringLiteral("Search LAN"));
+    QCOMPARE(f.child<QAction>(control::MenuLang)->text(), QStringLiteral("中文(&L)"));
     QCOMPARE(f.list()->item(0)->text(), QStringLiteral("Header"));
     QCOMPARE(f.log(), QStringLiteral("Help\nsecond line"));
 }
@@ -469,7 +470,7 @@ void tst_Form1::twoLanguageSwitchesRestoreTheFirstLanguage() {
 void tst_Form1::newLanguageIsUsedAtTheNextStart() {
     WindowFixture f;
     f.open();
-    f.trigger(QStringLiteral("MenuLang"));
+    f.trigger(control::MenuLang);
     f.form->close();
     QVERIFY(f.readFile(QStringLiteral("setting.ini")).contains("LANG=1"));
     Form1& again = f.open();
@@ -513,7 +514,7 @@ void tst_Form1::aboutBoxShowsVersionAndLogo() {
     f.writeFile(QStringLiteral("logo.jpg"), platform::encodeJpeg(picture, 90));
     Form1& form = f.open();
     form.show();
-    f.trigger(QStringLiteral("MenuAbout"));
+    f.trigger(control::MenuAbout);
     auto* about = form.findChild<QDialog*>(QStringLiteral("frmAbout"));
     QVERIFY(about);
     QVERIFY(about->isVisible());
@@ -530,7 +531,7 @@ void tst_Form1::aboutBoxShowsVersionAndLogo() {
 
     WindowFixture withoutLogo;
     Form1& plain = withoutLogo.open();
-    withoutLogo.trigger(QStringLiteral("MenuAbout"));
+    withoutLogo.trigger(control::MenuAbout);
     auto* plainAbout = plain.findChild<QDialog*>(QStringLiteral("frmAbout"));
     QVERIFY(plainAbout->findChild<QLabel*>(QStringLiteral("ImageLogo"))->pixmap().isNull());
 }
@@ -539,8 +540,8 @@ void tst_Form1::exitSavesTheSettings() {
     WindowFixture f;
     Form1& form = f.open();
     form.show();
-    f.type(QStringLiteral("Textsets_0"), QStringLiteral("10.9.8.7"));
-    f.trigger(QStringLiteral("MenuExit"));
+    f.type(elementName(control::Textsets, ModuleIpBox), QStringLiteral("10.9.8.7"));
+    f.trigger(control::MenuExit);
     QVERIFY(!form.isVisible());
     const QByteArray saved = f.readFile(QStringLiteral("setting.ini"));
     QVERIFY2(saved.contains("text0=10.9.8.7"), saved.constData());

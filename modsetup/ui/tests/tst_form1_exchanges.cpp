@@ -7,7 +7,7 @@
 
 #include <QSignalSpy>
 
-using modsetup::Form1;
+using namespace modsetup;
 
 namespace {
 
@@ -32,7 +32,7 @@ struct LanFixture : WindowFixture {
         return module;
     }
     bool searchAndWait() {
-        button(QStringLiteral("Command_search"))->click();
+        button(control::Command_search)->click();
         return QTest::qWaitFor([this] { return list()->count() == 3; }, AnswerWaitMs);
     }
 
@@ -84,12 +84,12 @@ private slots:
 void tst_Form1Exchanges::searchWithoutModulesEndsWithTheNotFoundLines() {
     WindowFixture f;
     Form1& form = f.open();
-    f.button(QStringLiteral("Command_search"))->click();
-    QVERIFY(!f.button(QStringLiteral("Command_search"))->isEnabled());
+    f.button(control::Command_search)->click();
+    QVERIFY(!f.button(control::Command_search)->isEnabled());
     QCOMPARE(f.log(), QStringLiteral("lang_search_lan"));
     QCOMPARE(f.list()->count(), 1);
     form.lanExchange().endReplyWindow();
-    QVERIFY(f.button(QStringLiteral("Command_search"))->isEnabled());
+    QVERIFY(f.button(control::Command_search)->isEnabled());
     QCOMPARE(f.log(), QStringLiteral("lang_search_lan\n \nlang_didnotSearch\nlang_didnotSearch2"));
 }
 
@@ -103,23 +103,24 @@ void tst_Form1Exchanges::searchListsBothModules() {
     QFETCH(bool, autoRead);
     LanFixture f;
     f.open();
-    f.child<QCheckBox>(QStringLiteral("Check_autoread"))->setChecked(autoRead);
-    f.edit(QStringLiteral("Textsets_0"))->setText(QStringLiteral("10.0.0.1"));
+    f.child<QCheckBox>(control::Check_autoread)->setChecked(autoRead);
+    f.edit(elementName(control::Textsets, ModuleIpBox))->setText(QStringLiteral("10.0.0.1"));
     QVERIFY(f.searchAndWait());
 
     QCOMPARE(f.list()->currentRow(), 1);
     const QString firstRow = f.list()->item(1)->text();
     QVERIFY(firstRow == QStringLiteral("192.168.0.7 : 00D01A2B3C01") ||
             firstRow == QStringLiteral("192.168.0.8 : 00D01A2B3C02"));
-    QCOMPARE(f.child<QPlainTextEdit>(QStringLiteral("Textmac"))->toPlainText().split(u'\n').size(),
-             3);
-    QCOMPARE(f.child<QLabel>(QStringLiteral("Label_ver"))->text(), QStringLiteral("Ver4.13"));
+    QCOMPARE(f.child<QPlainTextEdit>(control::Textmac)->toPlainText().split(u'\n').size(), 3);
+    QCOMPARE(f.child<QLabel>(control::Label_ver)->text(), QStringLiteral("Ver4.13"));
     if (autoRead) {
         // The parameter area holds the record of the selected row's module.
-        QCOMPARE(f.edit(QStringLiteral("Textsets_0"))->text(), firstRow.section(u' ', 0, 0));
+        QCOMPARE(f.edit(elementName(control::Textsets, ModuleIpBox))->text(),
+                 firstRow.section(u' ', 0, 0));
         QVERIFY(f.log().contains(QStringLiteral("lang_configStr")));
     } else {
-        QCOMPARE(f.edit(QStringLiteral("Textsets_0"))->text(), QStringLiteral("10.0.0.1"));
+        QCOMPARE(f.edit(elementName(control::Textsets, ModuleIpBox))->text(),
+                 QStringLiteral("10.0.0.1"));
         QCOMPARE(f.log(), QStringLiteral("\nlang_search_result2lang_search_result2"));
     }
 }
@@ -128,12 +129,13 @@ void tst_Form1Exchanges::doubleClickShowsTheRecordOfThatRow() {
     LanFixture f;
     Form1& form = f.open();
     form.show();
-    f.child<QCheckBox>(QStringLiteral("Check_autoread"))->setChecked(false);
+    f.child<QCheckBox>(control::Check_autoread)->setChecked(false);
     QVERIFY(f.searchAndWait());
-    f.edit(QStringLiteral("Textsets_0"))->setText(QStringLiteral("10.0.0.1"));
+    f.edit(elementName(control::Textsets, ModuleIpBox))->setText(QStringLiteral("10.0.0.1"));
     f.clickRow(2, true);
     const QString secondRow = f.list()->item(2)->text();
-    QCOMPARE(f.edit(QStringLiteral("Textsets_0"))->text(), secondRow.section(u' ', 0, 0));
+    QCOMPARE(f.edit(elementName(control::Textsets, ModuleIpBox))->text(),
+             secondRow.section(u' ', 0, 0));
     QVERIFY(f.log().startsWith(QStringLiteral("\nlang_configStr")));
     QCOMPARE(f.desktop.messages.size(), 1);
     QCOMPARE(f.desktop.messages[0].title, QStringLiteral("Notice"));
@@ -150,18 +152,20 @@ void tst_Form1Exchanges::shortAnswerIsListedWithoutARecord() {
     module.setReplyOverride(module.reply().left(20).replace(6, 1, "\x01"));
     Form1& form = f.open();
     form.show();
-    f.edit(QStringLiteral("Textsets_0"))->setText(QStringLiteral("10.0.0.1"));
+    f.edit(elementName(control::Textsets, ModuleIpBox))->setText(QStringLiteral("10.0.0.1"));
 
-    f.button(QStringLiteral("Command_search"))->click();
+    f.button(control::Command_search)->click();
     QVERIFY(QTest::qWaitFor([&] { return f.list()->count() == 2; }, AnswerWaitMs));
 
     QCOMPARE(f.list()->item(1)->text(), QStringLiteral("192.168.0.9 : 00D01A2B3C01"));
-    QCOMPARE(f.child<QPlainTextEdit>(QStringLiteral("Textmac"))->toPlainText(),
+    QCOMPARE(f.child<QPlainTextEdit>(control::Textmac)->toPlainText(),
              QStringLiteral("00-D0-1A-2B-3C-01\n"));
-    QCOMPARE(f.child<QLabel>(QStringLiteral("Label_ver"))->text(), QStringLiteral("Ver"));
-    QCOMPARE(f.edit(QStringLiteral("Textsets_0"))->text(), QStringLiteral("10.0.0.1"));
+    QCOMPARE(f.child<QLabel>(control::Label_ver)->text(), QStringLiteral("Ver"));
+    QCOMPARE(f.edit(elementName(control::Textsets, ModuleIpBox))->text(),
+             QStringLiteral("10.0.0.1"));
     f.clickRow(1, true);
-    QCOMPARE(f.edit(QStringLiteral("Textsets_0"))->text(), QStringLiteral("10.0.0.1"));
+    QCOMPARE(f.edit(elementName(control::Textsets, ModuleIpBox))->text(),
+             QStringLiteral("10.0.0.1"));
     QVERIFY(f.desktop.messages.isEmpty());
 }
 
@@ -174,9 +178,9 @@ void tst_Form1Exchanges::lanWriteSendsTheParameterAreaToTheSelectedModule() {
     sim::SingleModule* target =
         row.startsWith(QStringLiteral("192.168.0.7 ")) ? f.first.get() : f.second.get();
     QSignalSpy written(target, &sim::SingleModule::written);
-    f.type(QStringLiteral("Textsets_4"), QStringLiteral("30000"));
+    f.type(elementName(control::Textsets, OwnPortBox), QStringLiteral("30000"));
 
-    f.button(QStringLiteral("Command_netset"))->click();
+    f.button(control::Command_netset)->click();
 
     QVERIFY(written.wait(AnswerWaitMs));
     QCOMPARE(target->record()[10], quint8(30000 & 0xFF));
@@ -184,7 +188,7 @@ void tst_Form1Exchanges::lanWriteSendsTheParameterAreaToTheSelectedModule() {
     QVERIFY(f.log().contains(QStringLiteral("lang_setupSuccess") + row.section(u' ', 0, 0) +
                              QStringLiteral("lang_setupSuccess2")));
     QVERIFY(f.log().endsWith(QStringLiteral("lang_newSearchLater")));
-    QVERIFY(!f.button(QStringLiteral("Command_search"))->isEnabled());
+    QVERIFY(!f.button(control::Command_search)->isEnabled());
     // The module's answer after the write is swallowed, not listed.
     QVERIFY(QTest::qWaitFor([&] { return !form.lanExchange().skipNextReply(); }, AnswerWaitMs));
     QCOMPARE(f.list()->count(), 3);
@@ -193,13 +197,13 @@ void tst_Form1Exchanges::lanWriteSendsTheParameterAreaToTheSelectedModule() {
 void tst_Form1Exchanges::resetAllAnswersEveryModuleAndLogsIt() {
     LanFixture f;
     Form1& form = f.open();
-    f.type(QStringLiteral("Textsets_10"), QStringLiteral("654321"));
+    f.type(elementName(control::Textsets, NewPasswordBox), QStringLiteral("654321"));
     QSignalSpy firstWritten(f.first.get(), &sim::SingleModule::written);
     QSignalSpy secondWritten(f.second.get(), &sim::SingleModule::written);
 
-    f.button(QStringLiteral("Command_reset"))->click();
+    f.button(control::Command_reset)->click();
 
-    QVERIFY(!f.button(QStringLiteral("Command_reset"))->isEnabled());
+    QVERIFY(!f.button(control::Command_reset)->isEnabled());
     QCOMPARE(f.log(), QStringLiteral("lang_search_reset"));
     QVERIFY(
         QTest::qWaitFor([&] { return firstWritten.size() && secondWritten.size(); }, AnswerWaitMs));
@@ -207,7 +211,7 @@ void tst_Form1Exchanges::resetAllAnswersEveryModuleAndLogsIt() {
     QCOMPARE(f.second->password(), QStringLiteral("654321"));
     QCOMPARE(f.list()->count(), 3);
     form.lanExchange().endReplyWindow();
-    QVERIFY(f.button(QStringLiteral("Command_reset"))->isEnabled());
+    QVERIFY(f.button(control::Command_reset)->isEnabled());
 
     const QList<QByteArray> lines = f.readFile(QStringLiteral("log.txt")).split('\n');
     QCOMPARE(lines.size(), 4); // three lines and the end of the last
@@ -224,13 +228,13 @@ void tst_Form1Exchanges::portInUseIsAMessageBoxThatDoesNotPileUp() {
     QVERIFY(holder->bind(modsetup::ModulePort));
     Form1& form = f.open();
 
-    f.button(QStringLiteral("Command_search"))->click();
+    f.button(control::Command_search)->click();
     QVERIFY(QTest::qWaitFor([&] { return f.desktop.messages.size() == 1; }, AnswerWaitMs));
     QVERIFY(f.desktop.messages[0].text.startsWith(QStringLiteral("lang_searchPortInuse")));
-    QVERIFY(f.button(QStringLiteral("Command_search"))->isEnabled());
+    QVERIFY(f.button(control::Command_search)->isEnabled());
 
     // Two unattended resets before the box could be shown give one box.
-    f.edit(QStringLiteral("Text_resettime"))->setText(QStringLiteral("8:5:0"));
+    f.edit(control::Text_resettime)->setText(QStringLiteral("8:5:0"));
     f.now = QDateTime(QDate(2026, 5, 4), QTime(8, 5, 0));
     form.Timer3_Timer();
     f.now = f.now.addDays(1);
@@ -246,9 +250,10 @@ void tst_Form1Exchanges::serialReadShowsTheModulesRecord() {
     SerialFixture f;
     if (!f.start())
         QSKIP("no pseudo-terminal on this system");
-    f.button(QStringLiteral("Command_read"))->click();
+    f.button(control::Command_read)->click();
     QVERIFY(f.waitForLog(QStringLiteral("lang_readfromCOMok")));
-    QCOMPARE(f.edit(QStringLiteral("Textsets_0"))->text(), QStringLiteral("192.168.0.20"));
+    QCOMPARE(f.edit(elementName(control::Textsets, ModuleIpBox))->text(),
+             QStringLiteral("192.168.0.20"));
     QVERIFY(f.log().startsWith(QStringLiteral("\nlang_configStr")));
 }
 
@@ -256,8 +261,8 @@ void tst_Form1Exchanges::serialWriteIsAcknowledged() {
     SerialFixture f;
     if (!f.start())
         QSKIP("no pseudo-terminal on this system");
-    f.type(QStringLiteral("Textsets_4"), QStringLiteral("30000"));
-    f.button(QStringLiteral("Command_set"))->click();
+    f.type(elementName(control::Textsets, OwnPortBox), QStringLiteral("30000"));
+    f.button(control::Command_set)->click();
     QVERIFY(f.waitForLog(QStringLiteral("lang_receiveAck")));
     QVERIFY(f.log().startsWith(QStringLiteral("lang_operat_tip\nlang_canshu55 BA ")));
     QCOMPARE(f.module.record()[10], quint8(30000 & 0xFF));
@@ -268,9 +273,9 @@ void tst_Form1Exchanges::serialVersionIsShown() {
     SerialFixture f;
     if (!f.start())
         QSKIP("no pseudo-terminal on this system");
-    f.child<QPushButton>(QStringLiteral("Command_rv"))->click();
+    f.child<QPushButton>(control::Command_rv)->click();
     QVERIFY(f.waitForLog(QStringLiteral("lang_comReadVer\nV413")));
-    QCOMPARE(f.child<QLabel>(QStringLiteral("Label_ver"))->text(), QStringLiteral("V413"));
+    QCOMPARE(f.child<QLabel>(control::Label_ver)->text(), QStringLiteral("V413"));
 }
 
 void tst_Form1Exchanges::serialWithoutModuleTimesOutAndTheNextClickWorks() {
@@ -278,10 +283,10 @@ void tst_Form1Exchanges::serialWithoutModuleTimesOutAndTheNextClickWorks() {
     if (!f.start())
         QSKIP("no pseudo-terminal on this system");
     f.module.setSilent(true);
-    f.button(QStringLiteral("Command_read"))->click();
+    f.button(control::Command_read)->click();
     QVERIFY(f.waitForLog(QStringLiteral("lang_comport_timeout")));
     f.module.setSilent(false);
-    f.button(QStringLiteral("Command_read"))->click();
+    f.button(control::Command_read)->click();
     QVERIFY(f.waitForLog(QStringLiteral("lang_readfromCOMok")));
 }
 
@@ -290,8 +295,8 @@ void tst_Form1Exchanges::serialSecondClickWithinTheAnswerTimeIsPortInUse() {
     if (!f.start())
         QSKIP("no pseudo-terminal on this system");
     f.module.setSilent(true);
-    f.button(QStringLiteral("Command_read"))->click();
-    f.button(QStringLiteral("Command_read"))->click();
+    f.button(control::Command_read)->click();
+    f.button(control::Command_read)->click();
     QVERIFY2(f.log().contains(QStringLiteral("lang_comInuse1lang_comInuse2")), qPrintable(f.log()));
 }
 
@@ -299,8 +304,8 @@ void tst_Form1Exchanges::serialEmptyPortNumberIsAnInvalidPort() {
     SerialFixture f;
     if (!f.start())
         QSKIP("no pseudo-terminal on this system");
-    f.type(QStringLiteral("Textsets_8"), QString());
-    f.button(QStringLiteral("Command_read"))->click();
+    f.type(elementName(control::Textsets, ComPortBox), QString());
+    f.button(control::Command_read)->click();
     QVERIFY2(f.log().contains(QStringLiteral("lang_comInvalidlang_comInvalid2")),
              qPrintable(f.log()));
 }

@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <QTemporaryFile>
 
-using modsetup::Form1;
+using namespace modsetup;
 
 class tst_Form1Screen : public QObject {
     Q_OBJECT
@@ -31,9 +31,9 @@ private slots:
         // area scrolls to its lower controls.
         QCOMPARE(form.width(), 568);
         QVERIFY(form.height() < 536);
-        auto* scroll = f.child<QScrollArea>(QStringLiteral("ClientScroll"));
+        auto* scroll = f.child<QScrollArea>(control::ClientScroll);
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
-        scroll->ensureWidgetVisible(f.child<QWidget>(QStringLiteral("Check_autoread")));
+        scroll->ensureWidgetVisible(f.child<QWidget>(control::Check_autoread));
         QVERIFY(scroll->verticalScrollBar()->value() > 0);
     }
 };
