@@ -2,13 +2,11 @@
 // set by kind, so a form may build a control with any widget that shows a caption.
 #include "untLang.h"
 
-#include <QAbstractButton>
+#include "Caption.h"
+
 #include <QAbstractItemView>
-#include <QAction>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QMultiHash>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -55,22 +53,9 @@ private:
     QMultiHash<QString, QObject*> byName_;
 };
 
-void SetCaption(QObject* control, const QString& text) {
-    if (auto* label = qobject_cast<QLabel*>(control))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control))
-        button->setText(text);
-    else if (auto* group = qobject_cast<QGroupBox*>(control))
-        group->setTitle(text);
-    else if (auto* menu = qobject_cast<QMenu*>(control))
-        menu->setTitle(text);
-    else if (auto* action = qobject_cast<QAction*>(control))
-        action->setText(text);
-}
-
 void ApplyCaption(const FormObjects& form, const QString& control, const char* key) {
     if (QObject* found = form.find<QObject>(control))
-        SetCaption(found, GetLangText(QString::fromLatin1(key)));
+        platform::setCaption(found, GetLangText(QString::fromLatin1(key)));
 }
 
 void ApplyCaptions(const FormObjects& form, std::initializer_list<Caption> captions,

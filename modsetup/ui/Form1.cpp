@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "Caption.h"
 #include "ClickLabel.h"
 #include "ConfigRecord.h"
 #include "Desktop.h"
@@ -56,19 +57,6 @@ constexpr QSize FrameAllowance(16, 40);
 
 const QString DesignCaption = QStringLiteral("TCPIP转RS232模块设置程序 (QRV-NETSER-Setup) V3.8");
 const QString DesignListHeader = QStringLiteral("  模块设备IP : MAC地址");
-
-void setCaption(QObject* object, const QString& text) {
-    if (auto* label = qobject_cast<QLabel*>(object))
-        label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(object))
-        button->setText(text);
-    else if (auto* group = qobject_cast<QGroupBox*>(object))
-        group->setTitle(text);
-    else if (auto* menu = qobject_cast<QMenu*>(object))
-        menu->setTitle(text);
-    else if (auto* action = qobject_cast<QAction*>(object))
-        action->setText(text);
-}
 
 void setTip(QObject* object, const QString& text) {
     if (auto* widget = qobject_cast<QWidget*>(object))
@@ -632,7 +620,7 @@ void Form1::applylang() {
         if (!object)
             continue;
         if (entry.captionKey)
-            setCaption(object, getlang(entry.captionKey));
+            platform::setCaption(object, getlang(entry.captionKey));
         if (entry.tipKey)
             setTip(object, getlang(entry.tipKey));
     }
