@@ -40,7 +40,6 @@ namespace {
 constexpr int SelectableVersion = 2002;
 constexpr int ColumnPadding = 10; // the cell's margins on both sides
 constexpr int MinimumNameWidth = 40;
-const QColor Silver(0xC0, 0xC0, 0xC0);
 
 QString Text(const char* key) {
     return GetLangText(QString::fromLatin1(key));
@@ -73,11 +72,13 @@ QLabel* NewLabel(QWidget* parent, const QString& name, QWidget* buddy = nullptr)
     return label;
 }
 
-// The label of a disabled control is drawn in silver.
+// The label of a disabled control is shaded in the theme's colour for disabled text (a
+// fixed silver would be unreadable on a dark theme, or vanish on a light one).
 void ShadeLabel(QLabel* label, bool enabled) {
     QPalette palette = QApplication::palette(label);
     if (!enabled)
-        palette.setColor(QPalette::WindowText, Silver);
+        palette.setColor(QPalette::WindowText,
+                         palette.color(QPalette::Disabled, QPalette::WindowText));
     label->setPalette(palette);
 }
 

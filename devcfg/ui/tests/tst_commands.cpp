@@ -15,7 +15,10 @@ QString en(const char* key) {
     return GetLangText(QString::fromLatin1(key));
 }
 
-const QString Silver = QColor(0xC0, 0xC0, 0xC0).name();
+// A disabled control's label: the theme's colour for disabled text.
+QString shaded() {
+    return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText).name();
+}
 
 QString labelColour(MainWindowBench& bench, const QString& label) {
     return bench.find<QLabel>(label)->palette().color(QPalette::WindowText).name();
@@ -179,7 +182,7 @@ private slots:
         bench.readModule("192.168.0.7");
         choose(bench.find<QComboBox>("cbb_AddrType"), 0);
         QVERIFY(!bench.find("edt_StaticIP")->isEnabled());
-        QCOMPARE(labelColour(bench, "lbl_GatewayIP"), Silver);
+        QCOMPARE(labelColour(bench, "lbl_GatewayIP"), shaded());
         bench.find<QLineEdit>("edt_StaticIP")->setText("10.1.2.3");
         bench.heard.clear();
         bench.click("btn_BaseSave");
@@ -187,7 +190,7 @@ private slots:
         QCOMPARE(bench.heard.first().mid(21 + 9, 4).toHex(), QByteArray("0302010a"));
         choose(bench.find<QComboBox>("cbb_AddrType"), 1);
         QVERIFY(bench.find("edt_StaticIP")->isEnabled());
-        QVERIFY(labelColour(bench, "lbl_GatewayIP") != Silver);
+        QVERIFY(labelColour(bench, "lbl_GatewayIP") != shaded());
     }
 
     // The rule itself is the core's (its own test holds the table); here every mode's choice
@@ -206,13 +209,13 @@ private slots:
         MainWindowBench bench;
         choose(bench.find<QComboBox>("cbb_WorkMode2"), mode);
         QCOMPARE(bench.find("cbb_ModbusTCP2")->isEnabled(), modbus);
-        QCOMPARE(labelColour(bench, "lbl_ModbusTCP2") == Silver, !modbus);
+        QCOMPARE(labelColour(bench, "lbl_ModbusTCP2") == shaded(), !modbus);
         QCOMPARE(bench.find("edt_TCPSvrCount2")->isEnabled(), tcpServer);
         QCOMPARE(bench.find("cbb_TCPStyle2")->isEnabled(), tcpServer);
         for (const char* label : {"lbl_TCPSvrCount2", "lbl_TCPSvrCount_Info2", "lbl_TCPStyle2"})
-            QCOMPARE(labelColour(bench, label) == Silver, !tcpServer);
+            QCOMPARE(labelColour(bench, label) == shaded(), !tcpServer);
         QCOMPARE(bench.find("edt_RemoteIP2")->isEnabled(), remoteAddress);
-        QCOMPARE(labelColour(bench, "lbl_RemoteIP2") == Silver, !remoteAddress);
+        QCOMPARE(labelColour(bench, "lbl_RemoteIP2") == shaded(), !remoteAddress);
         QVERIFY(bench.find("edt_RemotePort2")->isEnabled());
         // The other pages keep their own rule.
         QVERIFY(!bench.find("edt_RemoteIP0")->isEnabled());
