@@ -104,27 +104,6 @@ platform::CommonOptions commonOptions(const QString& word) {
             QStringLiteral("DEVCFG_PASSWORD")};
 }
 
-int usage(const QString& word, const QString& message) {
-    platform::printError(QString::fromLatin1(ProgramName),
-                         message + QStringLiteral(" (see `devcfg help %1`)").arg(word));
-    return platform::ExitUsage;
-}
-
-int help(const QStringList& arguments) {
-    const QList<CommandSpec> specs = commandSpecs();
-    const QString program = QString::fromLatin1(ProgramName);
-    if (arguments.isEmpty()) {
-        platform::printText(platform::overviewHelp(program, specs));
-        return platform::ExitSuccess;
-    }
-    const CommandSpec* spec = platform::findCommand(specs, arguments.first());
-    if (!spec)
-        return usage(QStringLiteral("help"),
-                     QStringLiteral("no command \"%1\"").arg(arguments.first()));
-    platform::printText(platform::commandHelp(program, *spec, commonOptions(spec->name)));
-    return platform::ExitSuccess;
-}
-
 // The interface, the login and the search port's socket; false after saying what failed.
 bool prepare(Session& session, int* exitCode) {
     const platform::ParsedCommand& command = session.command;
@@ -195,34 +174,21 @@ bool IsCommandWord(const QString& word) {
 
 int RunCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
                    const QString& programDir) {
-    const QString word = arguments.value(0);
-    const QList<CommandSpec> specs = commandSpecs();
-    const CommandSpec* spec = platform::findCommand(specs, word);
-    if (!spec)
-        return usage(QStringLiteral("help"), QStringLiteral("no command \"%1\"").arg(word));
-    if (word == QLatin1String("help"))
-        return help(arguments.mid(1));
-    platform::ParseResult parsed =
-        platform::parseCommand(*spec, arguments.mid(1), commonOptions(word));
-    if (parsed.outcome == platform::ParseOutcome::Help) {
-        platform::printText(
-            platform::commandHelp(QString::fromLatin1(ProgramName), *spec, commonOptions(word)));
-        return platform::ExitSuccess;
-    }
-    if (parsed.outcome == platform::ParseOutcome::Usage)
-        return usage(word, parsed.message);
-
+    platform::CommandLine line = platform::parseCommandLine(
+        {QString::fromLatin1(ProgramName), commandSpecs(), commonOptions}, arguments);
+    if (line.exitCode)
+        return *line.exitCode;
     std::unique_ptr<platform::UdpNetwork> realNetwork;
     if (!network) {
         realNetwork = platform::createRealUdpNetwork();
         network = realNetwork.get();
     }
-    Session session{std::move(parsed.command), {}, *network, nullptr};
+    Session session{std::move(line.command), {}, *network, nullptr};
     LoadSystemSettings(session.settings, programDir);
     int exitCode = platform::ExitFailure;
     if (!prepare(session, &exitCode))
         return exitCode;
-    return dispatch(session, word);
+    return dispatch(session, line.word);
 }
 
 std::optional<QList<Target>> ResolveTargets(Session& session, const QStringList& arguments,

@@ -1,5 +1,7 @@
 #include "ConfigFile.h"
 
+#include "KeyValueFile.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -60,8 +62,7 @@ struct Parser {
         return false;
     }
 
-    bool sectionLine(const QString& text) {
-        section = text.mid(1, text.size() - 2).trimmed().toLower();
+    bool sectionLine() {
         if (section == ModuleSection || section == RawSection || recordOfSection(section) != -2)
             return true;
         return fail(QStringLiteral("unknown section [%1]; accepted: [module], [base], [port0], "
@@ -87,8 +88,6 @@ struct Parser {
     }
 
     bool keyLine(const QString& key, const QString& value) {
-        if (section.isEmpty())
-            return fail(QStringLiteral("%1: a key before the first section").arg(key));
         if (section == RawSection)
             return rawImage(key, value);
         if (section == ModuleSection) {
@@ -109,17 +108,10 @@ struct Parser {
         return true;
     }
 
-    bool parseLine(const QString& raw) {
-        const QString text = raw.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1Char(';')) ||
-            text.startsWith(QLatin1Char('#')))
-            return true;
-        if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')))
-            return sectionLine(text);
-        const qsizetype equals = text.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            return fail(QStringLiteral("\"%1\" is neither [section] nor key=value").arg(text));
-        return keyLine(text.left(equals).trimmed(), text.mid(equals + 1).trimmed());
+    bool take(const platform::KeyLine& keyLine_) {
+        line = keyLine_.line;
+        section = keyLine_.section;
+        return keyLine_.key.isEmpty() ? sectionLine() : keyLine(keyLine_.key, keyLine_.value);
     }
 };
 
@@ -186,25 +178,21 @@ std::optional<FileSetting> CheckSetting(const QString& sectionName, const QStrin
 
 std::optional<ConfigFileContents> ParseConfigText(const QString& text, const QString& fileName,
                                                   QString* error) {
+    const std::optional<QList<platform::KeyLine>> lines =
+        platform::parseKeyLines(text, fileName, error);
+    if (!lines)
+        return std::nullopt;
     Parser parser{fileName, error, {}, {}, 0};
-    QString body = text;
-    if (body.startsWith(QChar(0xFEFF)))
-        body.remove(0, 1);
-    for (const QString& line : body.split(QLatin1Char('\n'))) {
-        ++parser.line;
-        if (!parser.parseLine(line))
+    for (const platform::KeyLine& line : *lines) {
+        if (!parser.take(line))
             return std::nullopt;
     }
     return parser.contents;
 }
 
 std::optional<ConfigFileContents> ReadConfigFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    return ParseConfigText(QString::fromUtf8(file.readAll()), path, error);
+    const std::optional<QString> text = platform::readTextFile(path, error);
+    return text ? ParseConfigText(*text, path, error) : std::nullopt;
 }
 
 std::optional<QByteArray> ApplySettings(const QByteArray& image, const QList<FileSetting>& settings,

@@ -1,6 +1,7 @@
 #include "UnitTable.h"
 
-#include <QFile>
+#include "KeyValueFile.h"
+
 #include <QSet>
 
 namespace devcfg {
@@ -107,12 +108,8 @@ std::optional<QList<UnitRow>> ParseUnitTable(const QString& text, const QString&
 }
 
 std::optional<QList<UnitRow>> ReadUnitTable(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    return ParseUnitTable(QString::fromUtf8(file.readAll()), path, error);
+    const std::optional<QString> text = platform::readTextFile(path, error);
+    return text ? ParseUnitTable(*text, path, error) : std::nullopt;
 }
 
 } // namespace devcfg

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Form1.h"
 #include "GuardedApplication.h"
+#include "ModsetupCommands.h"
 #include "ModsetupDemo.h"
 #include "ProgramFiles.h"
 #include "QuitAfterFirstFrame.h"
@@ -19,6 +20,15 @@ int main(int argc, char* argv[]) {
     const QString programName = QStringLiteral("modsetup");
     QCoreApplication::setApplicationName(programName);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(modsetup::ProgramVersion));
+    // A command word runs without a window: Qt Core only, no display needed.
+    if (argc > 1 && modsetup::IsCommandWord(QString::fromLocal8Bit(argv[1]))) {
+        const QCoreApplication console(argc, argv);
+        const std::unique_ptr<platform::UdpNetwork> network = platform::createRealUdpNetwork();
+        const std::unique_ptr<platform::SerialPort> port = platform::createSerialPort();
+        return modsetup::RunCommandLine(
+            QCoreApplication::arguments().mid(1), *network, *port,
+            platform::programFilesDir(platform::currentProgramFolders(programName)));
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -1,5 +1,7 @@
 #include "CommandWords.h"
 
+#include "ConsoleOutput.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -154,6 +156,53 @@ const CommandSpec* findCommand(const QList<CommandSpec>& specs, const QString& w
     const auto found = std::find_if(specs.begin(), specs.end(),
                                     [&](const CommandSpec& spec) { return spec.name == word; });
     return found == specs.end() ? nullptr : &*found;
+}
+
+int usageError(const QString& program, const QString& word, const QString& message) {
+    printError(program, message + QStringLiteral(" (see `%1 help %2`)").arg(program, word));
+    return ExitUsage;
+}
+
+namespace {
+
+int answerHelp(const ProgramCommands& commands, const QStringList& arguments) {
+    if (arguments.isEmpty()) {
+        printText(overviewHelp(commands.program, commands.specs));
+        return ExitSuccess;
+    }
+    const CommandSpec* spec = findCommand(commands.specs, arguments.first());
+    if (!spec)
+        return usageError(commands.program, QStringLiteral("help"),
+                          QStringLiteral("no command \"%1\"").arg(arguments.first()));
+    printText(commandHelp(commands.program, *spec, commands.common(spec->name)));
+    return ExitSuccess;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const ProgramCommands& commands, const QStringList& arguments) {
+    CommandLine line;
+    line.word = arguments.value(0);
+    const CommandSpec* spec = findCommand(commands.specs, line.word);
+    if (!spec) {
+        line.exitCode = usageError(commands.program, QStringLiteral("help"),
+                                   QStringLiteral("no command \"%1\"").arg(line.word));
+        return line;
+    }
+    if (line.word == QLatin1String("help")) {
+        line.exitCode = answerHelp(commands, arguments.mid(1));
+        return line;
+    }
+    ParseResult parsed = parseCommand(*spec, arguments.mid(1), commands.common(line.word));
+    if (parsed.outcome == ParseOutcome::Help) {
+        printText(commandHelp(commands.program, *spec, commands.common(line.word)));
+        line.exitCode = ExitSuccess;
+    } else if (parsed.outcome == ParseOutcome::Usage) {
+        line.exitCode = usageError(commands.program, line.word, parsed.message);
+    } else {
+        line.command = std::move(parsed.command);
+    }
+    return line;
 }
 
 } // namespace platform

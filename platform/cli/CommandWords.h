@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -77,5 +79,24 @@ QString commandHelp(const QString& program, const CommandSpec& spec, const Commo
 QString overviewHelp(const QString& program, const QList<CommandSpec>& specs);
 
 const CommandSpec* findCommand(const QList<CommandSpec>& specs, const QString& word);
+
+// One program's command words.
+struct ProgramCommands {
+    QString program;
+    QList<CommandSpec> specs; // with a "help" word
+    std::function<CommonOptions(const QString& word)> common;
+};
+
+// "program: message (see `program help word`)" on stderr; ExitUsage.
+int usageError(const QString& program, const QString& word, const QString& message);
+
+// The command line after the program name: help answered, usage errors said; either the
+// exit code to end with, or the parsed command of commands.specs' word arguments[0].
+struct CommandLine {
+    std::optional<int> exitCode;
+    QString word;
+    ParsedCommand command;
+};
+CommandLine parseCommandLine(const ProgramCommands& commands, const QStringList& arguments);
 
 } // namespace platform

@@ -52,6 +52,16 @@ becomes() {
 requests() {
     grep -c '^request' sim.log
 }
+# The request count once the simulator's log has caught up with the answers it sent.
+settled_requests() {
+    local before tries
+    for ((tries = 0; tries < 20; ++tries)); do
+        before=$(requests)
+        sleep 0.2
+        [ "$(requests)" = "$before" ] && break
+    done
+    requests
+}
 
 run search --json
 expect_status 0 "search --json"
@@ -103,7 +113,7 @@ grep -q "02:51:56:00:00:03: FAILED: reading: wrong user name or password" write.
     report "the batch did not name the module with the password error"
 
 # Bad files and clashing batches send nothing.
-sent=$(requests)
+sent=$(settled_requests)
 printf '[base]\ndevice_name=ok\n[port0]\nbaud_rate=1234\n' >bad.ini
 run write "$mac1" --in bad.ini
 expect_status 1 "bad baud rate"
@@ -113,7 +123,7 @@ printf '[base]\nstatic_ip=10.203.7.50\n' >clash.ini
 run write "$mac1" "$mac2" --in clash.ini
 expect_status 1 "static_ip for two modules without a table"
 grep -q "clash.ini:2: static_ip would be the same on every module" write.err || report "no clash message"
-[ "$(requests)" = "$sent" ] || report "a refused write still sent something"
+[ "$(settled_requests)" = "$sent" ] || report "a refused write still sent something"
 
 # Per-unit values from a table.
 printf 'mac,static_ip,device_name\n%s,10.203.7.51,UNIT-A\n%s,10.203.7.52,UNIT-B\n' "$mac1" "$mac2" >units.csv

@@ -1,0 +1,562 @@
+#include "ModsetupCommands.h"
+
+#include "CommandWords.h"
+#include "ConsoleOutput.h"
+#include "Credentials.h"
+#include "LanExchange.h"
+#include "MacArgument.h"
+#include "ModuleFile.h"
+#include "SerialExchange.h"
+#include "SerialPort.h"
+#include "UdpSocket.h"
+#include "vbini.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace modsetup {
+namespace {
+
+constexpr char Program[] = "modsetup";
+constexpr int SerialPollMs = 20;
+
+using platform::CommandSpec;
+
+const platform::OptionSpec LanOption{
+    QStringLiteral("lan"), QStringLiteral("MAC"),
+    QStringLiteral("the module on the LAN (repeatable for write)")};
+const platform::OptionSpec ComOption{QStringLiteral("com"), QStringLiteral("N"),
+                                     QStringLiteral("the module on COM port N")};
+const platform::OptionSpec DeviceOption{QStringLiteral("device"), QStringLiteral("PATH"),
+                                        QStringLiteral("the module on this serial device")};
+
+QList<CommandSpec> commandSpecs() {
+    return {
+        {QStringLiteral("search"),
+         QString(),
+         QStringLiteral("List the modules on the LAN."),
+         QStringLiteral("modsetup search --json"),
+         {},
+         0,
+         0},
+        {QStringLiteral("read"),
+         QStringLiteral("(--lan MAC | --com N | --device PATH) [--out FILE]"),
+         QStringLiteral("Read a module's configuration as a configuration file."),
+         QStringLiteral("modsetup read --lan 00D01A2B3C4D --out unit.ini"),
+         {LanOption,
+          ComOption,
+          DeviceOption,
+          {QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("write the file here")}},
+         0,
+         0},
+        {QStringLiteral("write"),
+         QStringLiteral("(--lan MAC... | --com N | --device PATH) --in FILE"),
+         QStringLiteral("Apply a configuration file: the module's own configuration with the "
+                        "keys the file names changed."),
+         QStringLiteral("modsetup write --lan 00D01A2B3C4D --lan 00D01A2B3C4E --in base.ini"),
+         {LanOption,
+          ComOption,
+          DeviceOption,
+          {QStringLiteral("in"), QStringLiteral("FILE"), QStringLiteral("the configuration file")}},
+         0,
+         0},
+        {QStringLiteral("reset-all"),
+         QString(),
+         QStringLiteral("Make every module on the LAN write its own configuration back and "
+                        "restart."),
+         QStringLiteral("modsetup reset-all --json"),
+         {{QStringLiteral("new-password-file"), QStringLiteral("FILE"),
+           QStringLiteral("set this password (first line of FILE) in every module")}},
+         0,
+         0},
+        {QStringLiteral("version"),
+         QStringLiteral("(--com N | --device PATH)"),
+         QStringLiteral("Read the firmware version of a module on a serial port."),
+         QStringLiteral("modsetup version --com 1"),
+         {ComOption, DeviceOption},
+         0,
+         0},
+        {QStringLiteral("help"),
+         QStringLiteral("[COMMAND]"),
+         QStringLiteral("Describe a command."),
+         QStringLiteral("modsetup help write"),
+         {},
+         0,
+         1},
+    };
+}
+
+platform::CommonOptions commonOptions() {
+    return {ReplyWindowMs, false, QStringLiteral("MODSETUP_PASSWORD")};
+}
+
+void say(const QString& line) {
+    platform::printError(QString::fromLatin1(Program), line);
+}
+
+int usage(const QString& word, const QString& message) {
+    return platform::usageError(QString::fromLatin1(Program), word, message);
+}
+
+// Runs the event loop for ms, or until stop() returns true (asked every poll).
+void waitFor(int ms, const std::function<bool()>& stop = {}) {
+    QEventLoop loop;
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (stop && stop())
+            loop.quit();
+    });
+    end.start(ms);
+    poll.start(SerialPollMs);
+    loop.exec();
+}
+
+struct Found {
+    QString row; // "192.168.0.7 : 00D01A2B3C4D"
+    RowAddress address;
+    std::optional<ConfigRecord> record;
+    QString version;
+};
+
+QString macText(const MacAddress& mac) {
+    return platform::macColonText(mac);
+}
+
+ParameterArea areaOf(const ConfigRecord& record) {
+    ParameterArea area;
+    showcfg(frameOfRecord(record), false, area);
+    return area;
+}
+
+struct Session {
+    platform::ParsedCommand command;
+    platform::UdpNetwork& network;
+    platform::SerialPort& serialPort;
+    QString programDir;
+    LangTable lang;
+    LoadedSettings saved;
+    QString password;
+};
+
+QList<Found> search(Session& session, const QList<MacAddress>& wanted = {}) {
+    LanExchange exchange(session.network, session.lang,
+                         QDir(session.programDir).filePath(QStringLiteral("log.txt")));
+    exchange.setAutoRead(false);
+    QList<Found> found;
+    QString version;
+    QObject::connect(&exchange, &LanExchange::versionShown,
+                     [&version](const QString& text) { version = text; });
+    QObject::connect(&exchange, &LanExchange::rowListed, [&](const QString& row) {
+        if (const auto address = parseRowText(row))
+            found.append({row, *address, exchange.recordOfListRow(int(found.size()) + 1), version});
+        version.clear();
+    });
+    QString failure;
+    QObject::connect(&exchange, &LanExchange::messageBoxRequested,
+                     [&failure](const QString& text) { failure = text; });
+    exchange.search();
+    const auto allFound = [&] {
+        return !wanted.isEmpty() &&
+               std::all_of(wanted.begin(), wanted.end(), [&](const MacAddress& mac) {
+                   return std::any_of(found.begin(), found.end(),
+                                      [&mac](const Found& f) { return f.address.mac == mac; });
+               });
+    };
+    if (failure.isEmpty())
+        waitFor(session.command.timeoutMs, allFound);
+    else
+        say(failure);
+    return found;
+}
+
+// --lan MACs; nullopt after saying why.
+std::optional<QList<MacAddress>> lanTargets(const Session& session) {
+    QList<MacAddress> macs;
+    for (const QString& text : session.command.values(QStringLiteral("lan"))) {
+        const auto mac = platform::parseMacArgument(text);
+        if (!mac) {
+            say(QStringLiteral("\"%1\" is not a MAC address; accepted: %2")
+                    .arg(text, QLatin1String(platform::MacForms)));
+            return std::nullopt;
+        }
+        macs.append(*mac);
+    }
+    return macs;
+}
+
+// Where a serial command goes: the COM pattern and the port text the exchange takes.
+struct SerialTarget {
+    QString pattern;
+    QString portText;
+};
+
+std::optional<SerialTarget> serialTarget(const Session& session) {
+    const platform::ParsedCommand& command = session.command;
+    if (command.isSet(QStringLiteral("device")))
+        return SerialTarget{command.value(QStringLiteral("device")), QStringLiteral("1")};
+    bool ok = false;
+    const int com = command.value(QStringLiteral("com")).toInt(&ok);
+    if (!ok || com < 1) {
+        say(QStringLiteral("--com takes a COM port number from 1"));
+        return std::nullopt;
+    }
+    return SerialTarget{session.saved.comDevice, QString::number(com)};
+}
+
+// One serial command to its end: the log lines it wrote (the last says what happened).
+template <typename Start>
+QStringList runSerial(const SerialTarget& target, SerialExchange& exchange, Start start) {
+    QStringList lines;
+    QObject::connect(&exchange, &SerialExchange::logged,
+                     [&lines](const QString& text, LogMode) { lines << text.trimmed(); });
+    start(target.portText);
+    waitFor(AnswerTimeoutMs + 500, [&exchange] { return !exchange.busy(); });
+    exchange.closePort();
+    return lines;
+}
+
+std::optional<ParameterArea> readSerial(Session& session, const SerialTarget& target,
+                                        QString* failure) {
+    SerialExchange exchange(session.serialPort, session.lang, target.pattern);
+    std::optional<ParameterArea> area;
+    QObject::connect(&exchange, &SerialExchange::recordReceived, [&area](const QByteArray& frame) {
+        ParameterArea read;
+        if (showcfg(frame, false, read))
+            area = read;
+    });
+    const QStringList lines =
+        runSerial(target, exchange, [&](const QString& port) { exchange.readConfig(port); });
+    if (!area)
+        *failure = lines.isEmpty() ? QStringLiteral("no answer") : lines.last();
+    return area;
+}
+
+bool writeFile(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
+        return true;
+    say(QStringLiteral("%1: cannot be written (%2)").arg(path, file.errorString()));
+    return false;
+}
+
+// Exactly one of --lan, --com and --device.
+QString addressProblem(const platform::ParsedCommand& command, bool lanAllowed) {
+    const int given = int(command.isSet(QStringLiteral("lan"))) +
+                      int(command.isSet(QStringLiteral("com"))) +
+                      int(command.isSet(QStringLiteral("device")));
+    if (given == 1 && (lanAllowed || !command.isSet(QStringLiteral("lan"))))
+        return {};
+    return lanAllowed ? QStringLiteral("give one of --lan MAC, --com N or --device PATH")
+                      : QStringLiteral("give one of --com N or --device PATH");
+}
+
+int runSearch(Session& session) {
+    const QList<Found> found = search(session);
+    QJsonArray modules;
+    QList<QStringList> rows;
+    for (const Found& module : found) {
+        modules.append(QJsonObject{{QStringLiteral("ip"), module.address.ip},
+                                   {QStringLiteral("mac"), macText(module.address.mac)},
+                                   {QStringLiteral("version"), module.version}});
+        rows.append({module.address.ip, macText(module.address.mac), module.version});
+    }
+    if (session.command.json)
+        platform::printJson(
+            {{QStringLiteral("modules"), modules}, {QStringLiteral("count"), modules.size()}});
+    else if (!rows.isEmpty())
+        platform::printTable(
+            {QStringLiteral("IP"), QStringLiteral("MAC"), QStringLiteral("VERSION")}, rows);
+    if (!found.isEmpty())
+        return platform::ExitSuccess;
+    say(QStringLiteral("no module answered within %1 ms").arg(session.command.timeoutMs));
+    return platform::ExitFailure;
+}
+
+int runRead(Session& session) {
+    const platform::ParsedCommand& command = session.command;
+    QString mac, version, failure;
+    std::optional<ParameterArea> area;
+    if (command.isSet(QStringLiteral("lan"))) {
+        const auto macs = lanTargets(session);
+        if (!macs)
+            return platform::ExitUsage;
+        if (macs->size() != 1)
+            return usage(QStringLiteral("read"), QStringLiteral("read takes one --lan MAC"));
+        mac = macText(macs->first());
+        for (const Found& module : search(session, *macs)) {
+            if (module.address.mac == macs->first() && module.record) {
+                area = areaOf(*module.record);
+                version = module.version;
+            }
+        }
+        failure = QStringLiteral("did not answer the search");
+    } else if (const auto target = serialTarget(session)) {
+        area = readSerial(session, *target, &failure);
+    } else {
+        return platform::ExitUsage;
+    }
+    if (!area) {
+        say(QStringLiteral("not read: ") + failure);
+        return platform::ExitFailure;
+    }
+    const QString text = WriteModuleFile(*area, mac, version);
+    const QString out = command.value(QStringLiteral("out"));
+    if (!out.isEmpty() && !writeFile(out, text))
+        return platform::ExitFailure;
+    if (command.json)
+        platform::printJson(
+            {{QStringLiteral("mac"), mac},
+             {QStringLiteral("file"), out.isEmpty() ? QJsonValue() : QJsonValue(out)},
+             {QStringLiteral("text"), text}});
+    else if (out.isEmpty())
+        platform::printText(text);
+    return platform::ExitSuccess;
+}
+
+// The outcome of one module in a write, for the summary.
+struct Outcome {
+    QString module;
+    QString error; // empty: done
+};
+
+int report(const Session& session, const QList<Outcome>& outcomes, const QString& done) {
+    QJsonArray results;
+    QList<QStringList> rows;
+    int failed = 0;
+    for (const Outcome& outcome : outcomes) {
+        const bool ok = outcome.error.isEmpty();
+        failed += ok ? 0 : 1;
+        QJsonObject result{{QStringLiteral("module"), outcome.module}, {QStringLiteral("ok"), ok}};
+        if (!ok)
+            result.insert(QStringLiteral("error"), outcome.error);
+        results.append(result);
+        rows.append({outcome.module, ok ? QStringLiteral("ok") : QStringLiteral("FAILED"),
+                     ok ? done : outcome.error});
+        say(outcome.module +
+            (ok ? QStringLiteral(": ") + done : QStringLiteral(": FAILED: ") + outcome.error));
+    }
+    const int succeeded = int(outcomes.size()) - failed;
+    if (session.command.json)
+        platform::printJson({{QStringLiteral("results"), results},
+                             {QStringLiteral("succeeded"), succeeded},
+                             {QStringLiteral("failed"), failed}});
+    else
+        platform::printTable(
+            {QStringLiteral("MODULE"), QStringLiteral("RESULT"), QStringLiteral("DETAIL")}, rows);
+    return platform::batchExitCode(succeeded, failed);
+}
+
+QList<Outcome> writeLan(Session& session, const QList<MacAddress>& macs,
+                        const QList<ModuleSetting>& settings) {
+    LanExchange exchange(session.network, session.lang,
+                         QDir(session.programDir).filePath(QStringLiteral("log.txt")));
+    exchange.setAutoRead(false);
+    QList<Found> found;
+    QObject::connect(&exchange, &LanExchange::rowListed, [&](const QString& row) {
+        if (const auto address = parseRowText(row))
+            found.append({row, *address, exchange.recordOfListRow(int(found.size()) + 1), {}});
+    });
+    exchange.search();
+    waitFor(session.command.timeoutMs, [&] {
+        return found.size() >= macs.size() &&
+               std::all_of(macs.begin(), macs.end(), [&](const MacAddress& mac) {
+                   return std::any_of(found.begin(), found.end(),
+                                      [&mac](const Found& f) { return f.address.mac == mac; });
+               });
+    });
+    QList<Outcome> outcomes;
+    for (const MacAddress& mac : macs) {
+        const auto module = std::find_if(found.begin(), found.end(),
+                                         [&mac](const Found& f) { return f.address.mac == mac; });
+        if (module == found.end() || !module->record) {
+            outcomes.append({macText(mac), QStringLiteral("did not answer the search")});
+            continue;
+        }
+        ParameterArea area = areaOf(*module->record);
+        ApplyModuleSettings(area, settings);
+        QString error;
+        if (!makecfgbuf(area, &error)) {
+            outcomes.append({macText(mac), error});
+            continue;
+        }
+        exchange.netSet(int(module - found.begin()) + 1, area, session.password);
+        outcomes.append({macText(mac), {}});
+    }
+    waitFor(100); // the last datagram leaves before the socket closes
+    return outcomes;
+}
+
+Outcome writeSerial(Session& session, const SerialTarget& target,
+                    const QList<ModuleSetting>& settings) {
+    const QString module = QStringLiteral("serial ") +
+                           platform::comPortDevice(target.pattern, target.portText.toInt());
+    QString failure;
+    std::optional<ParameterArea> area = readSerial(session, target, &failure);
+    if (!area)
+        return {module, QStringLiteral("reading: ") + failure};
+    ApplyModuleSettings(*area, settings);
+    SerialExchange exchange(session.serialPort, session.lang, target.pattern);
+    const QStringList lines = runSerial(
+        target, exchange, [&](const QString& port) { exchange.writeConfig(port, *area); });
+    const QString ack = session.lang.getlang(QStringLiteral("lang_receiveAck")).trimmed();
+    if (lines.contains(ack))
+        return {module, {}};
+    return {module, lines.isEmpty() ? QStringLiteral("no answer") : lines.last()};
+}
+
+int runWrite(Session& session) {
+    const platform::ParsedCommand& command = session.command;
+    if (!command.isSet(QStringLiteral("in")))
+        return usage(QStringLiteral("write"), QStringLiteral("write needs --in FILE"));
+    QString error;
+    const auto settings = ReadModuleFile(command.value(QStringLiteral("in")), &error);
+    if (!settings) {
+        say(error + QStringLiteral("; nothing was sent"));
+        return platform::ExitFailure;
+    }
+    if (command.isSet(QStringLiteral("lan"))) {
+        const auto macs = lanTargets(session);
+        if (!macs)
+            return platform::ExitUsage;
+        const bool clash =
+            macs->size() > 1 &&
+            std::any_of(settings->begin(), settings->end(),
+                        [](const ModuleSetting& s) { return s.key == QLatin1String("module_ip"); });
+        if (clash) {
+            say(QStringLiteral("%1: module_ip would be the same on every module; write them one "
+                               "by one; nothing was sent")
+                    .arg(command.value(QStringLiteral("in"))));
+            return platform::ExitFailure;
+        }
+        return report(session, writeLan(session, *macs, *settings), QStringLiteral("sent"));
+    }
+    const auto target = serialTarget(session);
+    if (!target)
+        return platform::ExitUsage;
+    return report(session, {writeSerial(session, *target, *settings)}, QStringLiteral("written"));
+}
+
+int runResetAll(Session& session) {
+    QString error;
+    const std::optional<QString> newPassword =
+        session.command.isSet(QStringLiteral("new-password-file"))
+            ? platform::resolvePassword(
+                  {session.command.value(QStringLiteral("new-password-file")), "", {}}, &error)
+            : std::optional(session.password);
+    if (!newPassword) {
+        say(error);
+        return platform::ExitFailure;
+    }
+    LanExchange exchange(session.network, session.lang,
+                         QDir(session.programDir).filePath(QStringLiteral("log.txt")));
+    exchange.setAutoRead(false);
+    QList<Outcome> outcomes;
+    // A module answers the reset and then the write of its own configuration.
+    QObject::connect(&exchange, &LanExchange::rowListed, [&outcomes](const QString& row) {
+        if (std::none_of(outcomes.begin(), outcomes.end(),
+                         [&row](const Outcome& outcome) { return outcome.module == row; }))
+            outcomes.append({row, {}});
+    });
+    exchange.resetAll(session.password, *newPassword);
+    waitFor(session.command.timeoutMs);
+    if (outcomes.isEmpty()) {
+        say(QStringLiteral("no module answered within %1 ms").arg(session.command.timeoutMs));
+        return platform::ExitFailure;
+    }
+    return report(session, outcomes, QStringLiteral("reset"));
+}
+
+int runVersion(Session& session) {
+    const auto target = serialTarget(session);
+    if (!target)
+        return platform::ExitUsage;
+    SerialExchange exchange(session.serialPort, session.lang, target->pattern);
+    QString version;
+    QObject::connect(&exchange, &SerialExchange::versionReceived,
+                     [&version](const QString& text) { version = text.trimmed(); });
+    const QStringList lines =
+        runSerial(*target, exchange, [&](const QString& port) { exchange.readVersion(port); });
+    if (version.isEmpty()) {
+        say(QStringLiteral("no version: ") +
+            (lines.isEmpty() ? QStringLiteral("no answer") : lines.last()));
+        return platform::ExitFailure;
+    }
+    if (session.command.json)
+        platform::printJson({{QStringLiteral("version"), version}});
+    else
+        platform::printText(version + QLatin1Char('\n'));
+    return platform::ExitSuccess;
+}
+
+int dispatch(Session& session, const QString& word) {
+    const QString problem =
+        word == QLatin1String("read") || word == QLatin1String("write")
+            ? addressProblem(session.command, true)
+            : (word == QLatin1String("version") ? addressProblem(session.command, false)
+                                                : QString());
+    if (!problem.isEmpty())
+        return usage(word, problem);
+    if (word == QLatin1String("search"))
+        return runSearch(session);
+    if (word == QLatin1String("read"))
+        return runRead(session);
+    if (word == QLatin1String("write"))
+        return runWrite(session);
+    if (word == QLatin1String("reset-all"))
+        return runResetAll(session);
+    return runVersion(session);
+}
+
+} // namespace
+
+bool IsCommandWord(const QString& word) {
+    return platform::findCommand(commandSpecs(), word) != nullptr;
+}
+
+int RunCommandLine(const QStringList& arguments, platform::UdpNetwork& network,
+                   platform::SerialPort& serialPort, const QString& programDir) {
+    platform::CommandLine line =
+        platform::parseCommandLine({QString::fromLatin1(Program), commandSpecs(),
+                                    [](const QString&) { return commonOptions(); }},
+                                   arguments);
+    if (line.exitCode)
+        return *line.exitCode;
+    const QString& word = line.word;
+    Session session{std::move(line.command),
+                    network,
+                    serialPort,
+                    programDir,
+                    loadlang(programDir).value_or(LangTable::parse({})),
+                    {},
+                    {}};
+    session.lang.setLangIndex(EnglishIndex);
+    session.saved = loadini(SettingFile::inDirectory(programDir));
+    if (!session.command.interfaceName.isEmpty()) {
+        const auto via = network.interfaceNamed(session.command.interfaceName);
+        if (!via || via->broadcast.isNull())
+            return usage(word, QStringLiteral("interface %1 has no IPv4 broadcast address")
+                                   .arg(session.command.interfaceName));
+        network.setBroadcastInterface(via);
+    }
+    QString error;
+    const std::optional<QString> password = platform::resolvePassword(
+        {session.command.passwordFile, "MODSETUP_PASSWORD",
+         [&session] {
+             return session.saved.texts[OldPasswordBox].value_or(session.saved.defaultPassword);
+         }},
+        &error);
+    if (!password) {
+        say(error);
+        return platform::ExitFailure;
+    }
+    session.password = *password;
+    return dispatch(session, word);
+}
+
+} // namespace modsetup

@@ -1,0 +1,106 @@
+// modsetup's command words in process against the demonstration modules: the file's
+// checks, a serial read, write and version through the pseudo-terminal module, and a LAN
+// read of a module in another subnet; and the usage errors.
+#include "ModsetupCommands.h"
+#include "ModsetupDemo.h"
+#include "ModuleFile.h"
+#include "SerialPort.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace modsetup;
+
+class TestModsetupCli : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedValues_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("address") << "[module]\nmodule_ip=10.0.0"
+                                 << "m.ini:2: module_ip=10.0.0: refused; accepted: an IPv4";
+        QTest::newRow("port") << "[module]\ntarget_port=70000"
+                              << "from 0 to 65535";
+        QTest::newRow("list") << "[module]\nwork_mode=TCP"
+                              << "one of: UDP Mode, TCP Client, UDP Server, TCP Server";
+        QTest::newRow("key") << "[module]\ntargetport=1"
+                             << "m.ini:2: targetport: unknown key";
+        QTest::newRow("section") << "[base]\nmodule_ip=1.2.3.4"
+                                 << "m.ini:1: unknown section [base]";
+    }
+    void refusedValues() {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QString error;
+        QVERIFY(!ParseModuleText(text, QStringLiteral("m.ini"), &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    void fileRoundTripChangesOnlyNamedKeys() {
+        const ParameterArea area;
+        QString error;
+        const auto all = ParseModuleText(WriteModuleFile(area, QStringLiteral("m"), {}),
+                                         QStringLiteral("m.ini"), &error);
+        QVERIFY2(all, qPrintable(error));
+        ParameterArea copy;
+        copy.moduleIp = QStringLiteral("1.1.1.1");
+        copy.workMode = 0;
+        ApplyModuleSettings(copy, *all);
+        QCOMPARE(copy, area);
+        const auto one = ParseModuleText(QStringLiteral("[module]\nparity=even\nstop_bits=2"),
+                                         QStringLiteral("m.ini"), &error);
+        ApplyModuleSettings(copy, *one);
+        QCOMPARE(copy.serialFormat.parity, 3);
+        QCOMPARE(copy.serialFormat.stopBits, 1);
+        QCOMPARE(copy.moduleIp, area.moduleIp);
+    }
+
+    void serialAndLanCommands() {
+        sim::ModsetupDemo demo;
+        QString error;
+        QVERIFY2(demo.start(&error), qPrintable(error));
+        const auto port = platform::createSerialPort();
+        QTemporaryDir dir;
+        const QString device = platform::comPortDevice(demo.comDevicePattern(), 1);
+        const auto run = [&](const QStringList& arguments) {
+            return RunCommandLine(arguments, demo.pcNetwork(), *port, dir.path());
+        };
+        const QString read = dir.filePath(QStringLiteral("serial.ini"));
+        QCOMPARE(run({"read", "--device", device, "--out", read}), 0);
+        QVERIFY(testfiles::readAll(read).contains("\nmodule_ip="));
+
+        const QString edited = dir.filePath(QStringLiteral("edited.ini"));
+        testfiles::writeAll(edited, "[module]\ntarget_port=4321\n");
+        QCOMPARE(run({"write", "--device", device, "--in", edited}), 0);
+        QCOMPARE(run({"read", "--device", device, "--out", read}), 0);
+        QVERIFY(testfiles::readAll(read).contains("\ntarget_port=4321\n"));
+        QCOMPARE(run({"version", "--device", device}), 0);
+
+        const QString lan = dir.filePath(QStringLiteral("lan.ini"));
+        QCOMPARE(run({"read", "--lan", "00:D0:1A:2B:3C:03", "--out", lan}), 0);
+        QVERIFY(testfiles::readAll(lan).contains("\nmodule_ip=10.0.0.9\n"));
+        QCOMPARE(run({"read", "--lan", "00:D0:1A:2B:3C:99", "--timeout", "300"}), 1);
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no address") << QStringList{"read"};
+        QTest::newRow("two addresses") << QStringList{"read", "--com", "1", "--device", "/dev/x"};
+        QTest::newRow("version over the LAN") << QStringList{"version", "--lan", "00D01A2B3C03"};
+        QTest::newRow("bad MAC") << QStringList{"read", "--lan", "00D0"};
+        QTest::newRow("bad COM") << QStringList{"version", "--com", "zero"};
+        QTest::newRow("unknown option") << QStringList{"search", "--fast"};
+        QTest::newRow("unknown command") << QStringList{"frobnicate"};
+    }
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        sim::ModsetupDemo demo;
+        const auto port = platform::createSerialPort();
+        QTemporaryDir dir;
+        QCOMPARE(RunCommandLine(arguments, demo.pcNetwork(), *port, dir.path()), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestModsetupCli)
+#include "tst_modsetupcli.moc"

@@ -1,0 +1,51 @@
+#include "KeyValueFile.h"
+
+#include <QFile>
+
+namespace platform {
+
+std::optional<QList<KeyLine>> parseKeyLines(const QString& text, const QString& fileName,
+                                            QString* error) {
+    QString body = text;
+    if (body.startsWith(QChar(0xFEFF)))
+        body.remove(0, 1);
+    QList<KeyLine> lines;
+    QString section;
+    int number = 0;
+    for (const QString& raw : body.split(QLatin1Char('\n'))) {
+        ++number;
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            lines.append({section, {}, {}, number});
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString where = QStringLiteral("%1:%2: ").arg(fileName).arg(number);
+        if (equals <= 0) {
+            *error = where + QStringLiteral("\"%1\" is neither [section] nor key=value").arg(line);
+            return std::nullopt;
+        }
+        const QString key = line.left(equals).trimmed();
+        if (section.isEmpty()) {
+            *error = where + QStringLiteral("%1: a key before the first section").arg(key);
+            return std::nullopt;
+        }
+        lines.append({section, key, line.mid(equals + 1).trimmed(), number});
+    }
+    return lines;
+}
+
+std::optional<QString> readTextFile(const QString& path, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace platform
