@@ -52,12 +52,14 @@ becomes() {
 requests() {
     grep -c '^request' sim.log
 }
-# The request count once the simulator's log has caught up with the answers it sent.
+# The request count once the simulator's log has caught up with the answers it sent: a
+# copy of a request still queued for it shows up only when it is next scheduled, which on a
+# busy machine can be well after 0.2 s, so the count must hold still for a whole second.
 settled_requests() {
     local before tries
-    for ((tries = 0; tries < 20; ++tries)); do
+    for ((tries = 0; tries < 10; ++tries)); do
         before=$(requests)
-        sleep 0.2
+        sleep 1
         [ "$(requests)" = "$before" ] && break
     done
     requests
