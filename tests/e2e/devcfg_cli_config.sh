@@ -140,8 +140,22 @@ for word in save reset default; do
     run "$word" "$mac1"
     expect_status 0 "$word"
 done
+run search --read --expect 3 --json
+expect_status 3 "search --read (module 3 refuses the login)"
+python3 -c "
+import json
+ports = {m['mac']: m['ports'] for m in json.load(open('search.out'))['modules']}
+assert ports == {'02:51:56:00:00:01': 3, '02:51:56:00:00:02': 3, '02:51:56:00:00:03': None}, ports
+" || report "search --read did not give the port counts"
+
 run save all
 expect_status 2 "all without --yes and without a terminal"
+# On a terminal `all` asks first, and the progress shows as a bar.
+echo y | env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 \
+    script -qec "ip netns exec $E2E_NS_PC ./devcfg save all" /dev/null >terminal.out 2>&1
+grep -q "Act on all 3 modules found? \[y/N\]" terminal.out || report "no question on the terminal"
+grep -q "saved \[#" terminal.out || report "no progress bar on the terminal"
+grep -q "02:51:56:00:00:01: saved" terminal.out || report "no outcome line on the terminal"
 run save all --yes
 expect_status 3 "save all (module 3 refuses the login)"
 echo "ok: search, read, write, --exact, batch, refusals, table and commands from the command line"
