@@ -34,7 +34,8 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Finds serial device servers on the LAN and configures them."));
+        QStringLiteral("Finds serial device servers on the LAN and configures them.\n`devcfg help` "
+                       "lists the command words that run without a window."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),

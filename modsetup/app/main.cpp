@@ -32,7 +32,8 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Configures single-port modules over the LAN or a COM port."));
+        QStringLiteral("Configures single-port modules over the LAN or a COM port.\n`modsetup "
+                       "help` lists the command words that run without a window."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
