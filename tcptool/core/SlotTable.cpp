@@ -23,6 +23,7 @@ std::optional<int> SlotTable::FindFreeSocket() {
 void SlotTable::occupy(int slot) {
     SockFree.at(slot) = false;
     SockIdle.at(slot) = 0;
+    m_received.at(slot) = 0;
 }
 
 bool SlotTable::release(int slot) {

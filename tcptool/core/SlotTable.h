@@ -33,12 +33,16 @@ public:
     // Frees a slot; false when it was free already, so a slot is released once.
     bool release(int slot);
     void resetIdle(int slot) { SockIdle.at(slot) = 0; }
+    // Bytes received from the client in a slot since it was taken.
+    void countReceived(int slot, qint64 bytes) { m_received.at(slot) += bytes; }
+    qint64 received(int slot) const { return m_received.at(slot); }
     // Counts one tick for every slot in use; returns those past the limit, ascending.
     QList<int> tick();
 
 private:
     std::vector<bool> SockFree;
     std::array<qint16, MaxSlots> SockIdle{};
+    std::array<qint64, MaxSlots> m_received{};
 };
 
 } // namespace tcptool

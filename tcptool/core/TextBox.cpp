@@ -1,11 +1,16 @@
 #include "TextBox.h"
 
+#include "HexText.h"
 #include "ServerTexts.h"
 
 namespace tcptool {
 namespace {
 // No code page needs more bytes than this for one character.
 constexpr qsizetype MaxBytesPerCharacter = 4;
+
+QString render(const QByteArray& data, bool hex) {
+    return hex ? hexView(data) : decodeForDisplay(data);
+}
 } // namespace
 
 void TextBox::appendLine(const QString& line) {
@@ -20,28 +25,31 @@ void TextBox::appendLine(const QString& line) {
     text_ += line;
 }
 
-void TextBox::appendLine(const QString& label, const QByteArray& data) {
+void TextBox::appendLine(const QString& label, const QByteArray& data, bool hex) {
     if (data.size() <= MaxBytesPerCharacter * Limit) {
-        appendLine(label + decodeForDisplay(data));
+        appendLine(label + render(data, hex));
         return;
     }
     text_.clear();
     undecodedLabel_ = label;
     undecodedData_ = data;
+    undecodedHex_ = hex;
 }
 
 QString TextBox::text() const {
     if (hasUndecodedLine())
-        return undecodedLabel_ + decodeForDisplay(undecodedData_);
+        return undecodedLabel_ + render(undecodedData_, undecodedHex_);
     return text_;
 }
 
 QString TextBox::displayText() const {
-    QString display = hasUndecodedLine()
-                          ? undecodedLabel_ +
-                                decodeForDisplay(undecodedData_.left(ShownLineLimit)) +
-                                QStringLiteral(" … (%1 B)").arg(undecodedData_.size())
-                          : text_;
+    QString display =
+        hasUndecodedLine()
+            ? undecodedLabel_ +
+                  render(undecodedData_.left(undecodedHex_ ? ShownLineLimit / 4 : ShownLineLimit),
+                         undecodedHex_) +
+                  QStringLiteral(" … (%1 B)").arg(undecodedData_.size())
+            : text_;
     display.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return display;
 }

@@ -19,10 +19,11 @@ public:
 
     // Appends CR LF and the line.
     void appendLine(const QString& line);
-    // Appends CR LF, the label and the bytes decoded for display. Bytes too many to fit the
-    // limit in any decoding stay undecoded until shown: under heavy traffic most such lines
-    // are replaced by the next one before anyone sees them.
-    void appendLine(const QString& label, const QByteArray& data);
+    // Appends CR LF, the label and the bytes decoded for display (or in hex). Bytes too many
+    // to fit the limit in any decoding stay undecoded until shown: under heavy traffic most
+    // such lines are replaced by the next one before anyone sees them.
+    void appendLine(const QString& label, const QByteArray& data, bool hex = false);
+    void clear() { *this = TextBox(QString()); }
     QString text() const;
     // The text with CR LF as plain line breaks, as a text widget wants it; a line longer
     // than ShownLineLimit ends in " … (N B)" after its first characters.
@@ -35,6 +36,7 @@ private:
     // The whole box when it holds one line over the limit that is not decoded yet.
     QString undecodedLabel_;
     QByteArray undecodedData_;
+    bool undecodedHex_ = false;
 };
 
 } // namespace tcptool

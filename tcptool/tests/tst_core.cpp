@@ -1,16 +1,24 @@
 // The slot table, the display boxes and the server's lines, without sockets or widgets.
+#include "HexText.h"
+#include "ReceiveRecord.h"
 #include "RelayPolicy.h"
 #include "ServerTexts.h"
 #include "SlotTable.h"
 #include "TextBox.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace tcptool;
 
 class CoreTest : public QObject {
     Q_OBJECT
 private slots:
+    // The texts compared below are the Chinese ones the window has always shown.
+    void initTestCase() { setLanguage(Language::Chinese); }
+
     void startsWithTwoFreeSlots() {
         const SlotTable table;
         QCOMPARE(table.highestIndex(), 1);
@@ -71,7 +79,7 @@ private slots:
     }
 
     void boxAddsLinesAtTheBottom() {
-        TextBox box(text::LogStart);
+        TextBox box(text::LogStart());
         box.appendLine(QStringLiteral("7连接请求"));
         box.appendLine(QStringLiteral("0接受请求"));
         QCOMPARE(box.text(), QStringLiteral("日志区\r\n\r\n7连接请求\r\n0接受请求"));
@@ -92,7 +100,7 @@ private slots:
     }
 
     void boxTakesLargeArrivalsAsTheirOwnLine() {
-        TextBox box(text::ReceiveStart);
+        TextBox box(text::ReceiveStart());
         box.appendLine(QStringLiteral("0: a: 1: "), "small");
         const QByteArray large(5000, 'x');
         box.appendLine(QStringLiteral("1: b: 2: "), large);
@@ -105,7 +113,7 @@ private slots:
     }
 
     void largeArrivalIsShownShortened() {
-        TextBox box(text::ReceiveStart);
+        TextBox box(text::ReceiveStart());
         const QByteArray large(qsizetype{256} * 1024, 'x');
         box.appendLine(QStringLiteral("1: b: 2: "), large);
         QCOMPARE(box.text().size(), 9 + large.size());
@@ -199,6 +207,112 @@ private slots:
     void defaultStallTimeIsThirtySeconds() {
         QCOMPARE(RelayPolicy().limits().stallTimeoutMs, 30000);
         QVERIFY(RelayPolicy::Limits::LowWater < RelayPolicy::Limits::HighWater);
+    }
+
+    void hexParse_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("badPosition");
+        QTest::newRow("spaced") << "48 65 6C 6c 6F" << QByteArray("Hello") << 0;
+        QTest::newRow("packed") << "48656C" << QByteArray("Hel") << 0;
+        QTest::newRow("spaces around") << "  00\tFF  " << QByteArray("\x00\xff", 2) << 0;
+        QTest::newRow("empty") << "" << QByteArray() << 0;
+        QTest::newRow("bad letter") << "48 6G" << QByteArray() << 5;
+        QTest::newRow("space inside a byte") << "4 8" << QByteArray() << 2;
+        QTest::newRow("half a byte") << "48 6" << QByteArray() << 5;
+        QTest::newRow("prefix") << "0x48" << QByteArray() << 2;
+    }
+
+    void hexParse() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, badPosition);
+        const HexParse parsed = parseHex(text);
+        QCOMPARE(parsed.badPosition, badPosition);
+        QCOMPARE(parsed.bytes, bytes);
+    }
+
+    void hexViewOfEveryByte() {
+        QByteArray all(256, Qt::Uninitialized);
+        QString hex, shown;
+        for (int byte = 0; byte < 256; ++byte) {
+            all[byte] = static_cast<char>(byte);
+            hex += QStringLiteral("%1 ").arg(byte, 2, 16, QChar(u'0')).toUpper();
+            shown += byte >= 32 && byte < 127 ? QChar(byte) : QChar(u'.');
+        }
+        QCOMPARE(hexView(all), hex.chopped(1) + QStringLiteral("  ") + shown);
+        QCOMPARE(parseHex(hexView(all).left(256 * 3 - 1)).bytes, all);
+    }
+
+    void badHexMessageNamesTheCharacter() {
+        QVERIFY(
+            badHexMessage(QStringLiteral("48 6G"), 5).contains(QStringLiteral("第 5 个字符“G”")));
+        setLanguage(Language::English);
+        QVERIFY(
+            badHexMessage(QStringLiteral("48 6G"), 5).contains(QStringLiteral("character 5, “G”")));
+        QVERIFY(badHexMessage(QStringLiteral("48 6"), 5).contains(QStringLiteral("half a byte")));
+        setLanguage(Language::Chinese);
+    }
+
+    void listenFailures_data() {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("chinese");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("privileged") << 80 << EACCES << ""
+                                    << "1024 或以上"
+                                    << "from 1024 up";
+        QTest::newRow("in use, holder known") << 8899 << EADDRINUSE << "ncat (412)"
+                                              << "程序 ncat (412) 占用"
+                                              << "the program ncat (412)";
+        QTest::newRow("in use, holder unknown") << 8899 << EADDRINUSE << ""
+                                                << "另一个 tcptool"
+                                                << "another tcptool";
+    }
+
+    void listenFailures() {
+        QFETCH(int, port);
+        QFETCH(int, error);
+        QFETCH(QString, holder);
+        QFETCH(QString, chinese);
+        QFETCH(QString, english);
+        const auto message = [&] {
+            return listenFailedMessage(static_cast<quint16>(port), error, holder);
+        };
+        QVERIFY2(message().contains(chinese), qPrintable(message()));
+        QVERIFY(message().contains(QString::number(port)));
+        setLanguage(Language::English);
+        QVERIFY2(message().contains(english), qPrintable(message()));
+        setLanguage(Language::Chinese);
+    }
+
+    void languageFollowsTheLocale() {
+        QCOMPARE(languageOf(QLocale(QLocale::Chinese, QLocale::China)), Language::Chinese);
+        QCOMPARE(languageOf(QLocale(QLocale::Chinese, QLocale::Taiwan)), Language::Chinese);
+        QCOMPARE(languageOf(QLocale(QLocale::German)), Language::English);
+        QCOMPARE(languageOf(QLocale::c()), Language::English);
+    }
+
+    void recordKeepsBlocksUpToItsLimit() {
+        const QDateTime time(QDate(2026, 12, 20), QTime(15, 59, 29, 123));
+        ReceiveRecord record(100);
+        QCOMPARE(record.add(time, QStringLiteral("0: a: 1: "), "abc"), ReceiveRecord::Added::Kept);
+        const QByteArray first = readableRecord(time, QStringLiteral("0: a: 1: "), "abc");
+        QCOMPARE(first, QByteArray("[2026-12-20 15:59:29.123] 0: a: 1: 3 B\r\nabc\r\n"));
+        QCOMPARE(record.add(time, {}, QByteArray(100, 'x')), ReceiveRecord::Added::BecameFull);
+        QCOMPARE(record.add(time, {}, "y"), ReceiveRecord::Added::Full);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("saved"));
+        QVERIFY(record.saveTo(path, nullptr));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), first);
+        record.clear();
+        QCOMPARE(record.add(time, {}, "z"), ReceiveRecord::Added::Kept);
+        QString reason;
+        QVERIFY(!record.saveTo(folder.filePath(QStringLiteral("no/such/folder")), &reason));
+        QVERIFY(!reason.isEmpty());
     }
 
     void listenPort_data() {

@@ -1,12 +1,15 @@
 // The server window driven by its controls, with real clients on loopback.
 #include "FakeDesktop.h"
 #include "Form1.h"
+#include "HexText.h"
 #include "ServerTexts.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +20,7 @@
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -152,6 +156,30 @@ private:
     std::atomic<qint64> m_intact{0};
 };
 
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The blocks of a file of readable records, each a header line ending in "N B", the
+// bytes and CR LF.
+QList<QByteArray> recordedBlocks(const QString& path) {
+    const QByteArray all = readFile(path);
+    QList<QByteArray> blocks;
+    for (qsizetype at = 0; at < all.size() && blocks.size() < 10000;) {
+        const qsizetype end = all.indexOf("\r\n", at);
+        if (end < 0)
+            break;
+        const QByteArray header = all.mid(at, end - at);
+        const qsizetype size =
+            header.mid(header.lastIndexOf(": ") + 2).split(' ').first().toLongLong();
+        blocks << all.mid(end + 2, size);
+        at = end + 2 + size + 2;
+    }
+    return blocks;
+}
+
 int openDescriptors() {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).count());
 }
@@ -241,6 +269,9 @@ private:
     }
 
 private slots:
+    // The texts compared below are the Chinese ones the window has always shown.
+    void initTestCase() { setLanguage(Language::Chinese); }
+
     void init() {
         platform::setDesktop(&desktop);
         desktop.messages.clear();
@@ -491,8 +522,8 @@ private slots:
     void sendWithoutTarget_data() {
         QTest::addColumn<int>("clientCount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no client") << 0 << text::NoClient;
-        QTest::newRow("no selection") << 1 << text::NoSelection;
+        QTest::newRow("no client") << 0 << text::NoClient();
+        QTest::newRow("no selection") << 1 << text::NoSelection();
     }
 
     void sendWithoutTarget() {
@@ -604,6 +635,212 @@ private slots:
         QCOMPARE(list()->count(), 15);
         const qint64 peakGrowth = peakMemory() - baseline;
         QVERIFY2(peakGrowth < qint64{64} << 20, qPrintable(QString::number(peakGrowth)));
+    }
+
+    void hexSendArrivesAsBytes() {
+        open();
+        listen();
+        QTcpSocket& client = acceptedClient();
+        list()->setCurrentRow(0);
+        control<QCheckBox>(control::HexSend)->setChecked(true);
+        control<QLineEdit>("TextSend")->setText(QStringLiteral("48 65 6C 6C 6F"));
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(readUntil(client, 5), QByteArray("Hello"));
+        QVERIFY(desktop.messages.isEmpty());
+    }
+
+    void badHexSendsNothing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("letter") << "48 6G 6C"
+                                << "“G”";
+        QTest::newRow("half a byte") << "48 6"
+                                     << "";
+        QTest::newRow("separator") << "48,65"
+                                   << "“,”";
+    }
+
+    void badHexSendsNothing() {
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        open();
+        listen();
+        QTcpSocket& client = acceptedClient();
+        list()->setCurrentRow(0);
+        control<QCheckBox>(control::HexSend)->setChecked(true);
+        control<QLineEdit>("TextSend")->setText(typed);
+        for (const char* button : {"Command2", control::SendAll})
+            QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+        QCOMPARE(desktop.messages.size(), 2);
+        QVERIFY(desktop.messages.first().text.contains(named));
+        QTest::qWait(50);
+        QCOMPARE(client.bytesAvailable(), 0);
+    }
+
+    void everyByteShowsInHex() {
+        open();
+        listen();
+        control<QCheckBox>(control::HexView)->setChecked(true);
+        QTcpSocket& client = acceptedClient();
+        QByteArray all(256, Qt::Uninitialized);
+        for (int byte = 0; byte < 256; ++byte)
+            all[byte] = static_cast<char>(byte);
+        client.write(all);
+        const QString label = receivedLabel(0, QStringLiteral("127.0.0.1"), client.localPort());
+        QTRY_VERIFY(receiveLines().last().startsWith(label));
+        QCOMPARE(receiveLines().last(), label + hexView(all));
+        QVERIFY(receiveLines().last().contains(QStringLiteral("7D 7E 7F 80 81")));
+    }
+
+    void timesStartEveryLineInOrder() {
+        open();
+        control<QCheckBox>(control::Times)->setChecked(true);
+        listen();
+        QTcpSocket& client = acceptedClient();
+        for (int n = 0; n < 5; ++n) {
+            client.write(QByteArray::number(n));
+            [&] { QTRY_VERIFY(receiveLines().last().endsWith(QString::number(n))); }();
+        }
+        const QRegularExpression stamp(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d) "));
+        for (const QStringList& lines : {receiveLines().mid(2), logLines().mid(2)}) {
+            QVERIFY(lines.size() >= 2);
+            QString previous;
+            for (const QString& line : lines) {
+                const auto match = stamp.match(line);
+                QVERIFY2(match.hasMatch(), qPrintable(line));
+                QVERIFY(match.captured(1) >= previous);
+                previous = match.captured(1);
+            }
+        }
+    }
+
+    // More than the box holds, so it trims; the saved file still has every block in order.
+    void saveKeepsEveryBlockInOrder() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("received.txt"));
+        ServerOptions options;
+        options.chooseFile = [&](QWidget*, const QString&) { return std::optional(path); };
+        open(options);
+        listen();
+        QTcpSocket& client = acceptedClient();
+        QList<QByteArray> blocks;
+        for (int n = 0; n < 30; ++n) {
+            blocks << QByteArray(100, static_cast<char>('a' + n % 26)) + QByteArray::number(n);
+            client.write(blocks.last());
+            [&] { QTRY_VERIFY(receiveLines().last().endsWith(QString::number(n))); }();
+        }
+        QVERIFY(!receiveLines().contains(QStringLiteral("消息显示区")));
+        QTest::mouseClick(control<QPushButton>(control::Save), Qt::LeftButton);
+        QCOMPARE(recordedBlocks(path), blocks);
+        QTRY_VERIFY(logLines().last().contains(path));
+        const QString label = receivedLabel(0, QStringLiteral("127.0.0.1"), client.localPort());
+        QVERIFY(readFile(path).contains(label.toUtf8()));
+
+        QTest::mouseClick(control<QPushButton>(control::Clear), Qt::LeftButton);
+        client.write("after");
+        QTRY_VERIFY(receiveLines().last().endsWith(QStringLiteral("after")));
+        QTest::mouseClick(control<QPushButton>(control::Save), Qt::LeftButton);
+        QCOMPARE(recordedBlocks(path), QList<QByteArray>{"after"});
+    }
+
+    void logFileIsAppendedAcrossRestarts_data() {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("readable") << false;
+        QTest::newRow("raw") << true;
+    }
+
+    void logFileIsAppendedAcrossRestarts() {
+        QFETCH(bool, raw);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("log.bin"));
+        ServerOptions options;
+        options.chooseFile = [&](QWidget*, const QString&) { return std::optional(path); };
+        const QList<QByteArray> blocks{QByteArray("first\0\xff", 7), "second"};
+        for (const QByteArray& block : blocks) {
+            open(options);
+            control<QCheckBox>("CheckRaw")->setChecked(raw);
+            QTest::mouseClick(control<QCheckBox>(control::LogFile), Qt::LeftButton);
+            QVERIFY(control<QCheckBox>(control::LogFile)->isChecked());
+            listen();
+            QTcpSocket& client = acceptedClient();
+            client.write(block);
+            QTRY_VERIFY(receiveLines().last().startsWith(QStringLiteral("0: ")));
+            clients.clear();
+            form.reset();
+        }
+        if (raw)
+            QCOMPARE(readFile(path), blocks.join());
+        else
+            QCOMPARE(recordedBlocks(path), blocks);
+    }
+
+    void stopClosesEveryClientAndListensAgain() {
+        open();
+        listen();
+        for (int n = 0; n < 3; ++n)
+            acceptedClient();
+        auto* button = control<QPushButton>("Command1");
+        QCOMPARE(button->text(), text::StopButton());
+        QVERIFY(!control<QLineEdit>("TextPort")->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        for (const auto& client : clients)
+            QTRY_COMPARE(client->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(list()->count(), 0);
+        for (const char* line : {"0close", "1close", "2close", "停止监听"})
+            QTRY_VERIFY2(logLines().contains(QString::fromUtf8(line)), line);
+        QCOMPARE(button->text(), text::ListenButton());
+        QCOMPARE(form->listeningPort(), 0);
+        clients.clear();
+        listen();
+        QTcpSocket& again = acceptedClient();
+        QCOMPARE(listLines(), QStringList{listLineOf(again)});
+    }
+
+    void countersShowTheBytesOfEachClient() {
+        ServerOptions options;
+        options.countersMs = 20;
+        open(options);
+        listen();
+        QTcpSocket& first = acceptedClient();
+        QTcpSocket& second = acceptedClient();
+        QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton); // no relay
+        first.write(QByteArray(1234, 'x'));
+        second.write(QByteArray(56, 'y'));
+        control<QLineEdit>("TextSend")->setText(QStringLiteral("hello"));
+        QTest::mouseClick(control<QPushButton>(control::SendAll), Qt::LeftButton);
+        QCOMPARE(readUntil(first, 5), QByteArray("hello"));
+        QCOMPARE(readUntil(second, 5), QByteArray("hello"));
+        QTRY_COMPARE(list()->item(0)->data(CountersRole).toString(), clientCountersLine(1234, 5));
+        QTRY_COMPARE(list()->item(1)->data(CountersRole).toString(), clientCountersLine(56, 5));
+        QCOMPARE(list()->item(0)->text(), listLineOf(first));
+    }
+
+    void portInUseNamesTheProgram() {
+        open();
+        QTcpServer occupant;
+        QVERIFY(occupant.listen(QHostAddress::AnyIPv4, 0));
+        control<QLineEdit>("TextPort")->setText(QString::number(occupant.serverPort()));
+        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        QCOMPARE(desktop.messages.size(), 1);
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QVERIFY2(
+            desktop.messages.first().text.contains(QStringLiteral("%1 (%2)")
+                                                       .arg(program.left(15))
+                                                       .arg(QCoreApplication::applicationPid())),
+            qPrintable(desktop.messages.first().text));
+    }
+
+    void languageSwitchChangesTheTexts() {
+        open();
+        auto* language = control<QComboBox>(control::Language);
+        language->setCurrentIndex(language->findText(QStringLiteral("English")));
+        QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("Listen"));
+        QCOMPARE(control<QPushButton>(control::SendAll)->text(), QStringLiteral("Send to all"));
+        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(desktop.messages.last().text, QString::fromUtf16(text::NoClient.english));
+        language->setCurrentIndex(language->findText(QStringLiteral("中文")));
+        QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("监  听"));
+        QCOMPARE(tcptool::language(), Language::Chinese);
     }
 
     void connectAndDropCyclesLeaveNothingBehind() {

@@ -1,17 +1,25 @@
 #include "Form1.h"
 
 #include "Desktop.h"
+#include "HexText.h"
+#include "PortHolder.h"
 #include "ServerTexts.h"
 #include "TcpSocket.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace tcptool {
 namespace {
@@ -44,6 +52,27 @@ void showText(QPlainTextEdit* edit, const TextBox& box) {
     bar->setValue(followsTheEnd ? bar->maximum() : kept);
 }
 
+// A client's line with its byte counters on a second line below it.
+class ClientLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString counters = index.data(CountersRole).toString();
+        if (!counters.isEmpty())
+            option->text += QChar(u'\n') + counters;
+    }
+};
+
+// The options column below the send button, one control under the other.
+constexpr int OptionsLeft = 600;
+constexpr int OptionsWidth = 105;
+QRect optionRow(int top, int height) {
+    return {OptionsLeft, top, OptionsWidth, height};
+}
+
 } // namespace
 
 void preferPlainEventDispatcher() {
@@ -51,12 +80,14 @@ void preferPlainEventDispatcher() {
 }
 
 Form1::Form1(ServerOptions options, QWidget* parent)
-    : QWidget(parent), options_(options), relay_(options.relay), receiveText_(text::ReceiveStart),
-      logText_(text::LogStart) {
+    : QWidget(parent), options_(std::move(options)), relay_(options_.relay),
+      receiveText_(text::ReceiveStart()), logText_(text::LogStart()) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(text::Caption);
     setFixedSize(fromTwips(0, 0, 10725, 5625).size());
     createControls();
+    createOptionControls();
+    connectControls();
+    applyTexts();
     Form_Load();
 }
 
@@ -64,28 +95,24 @@ Form1::~Form1() = default;
 
 void Form1::createControls() {
     Label1 = place<QLabel>(this, "Label1", fromTwips(240, 240, 975, 495));
-    Label1->setText(text::PortLabel);
     TextPort = place<QLineEdit>(this, "TextPort", fromTwips(1320, 240, 1575, 615));
     TextPort->setText(text::DefaultPort);
     Label1->setBuddy(TextPort);
     Command1 = place<QPushButton>(this, "Command1", fromTwips(3480, 240, 1575, 735));
-    Command1->setText(text::ListenButton);
     TextReceive = displayBox(this, "TextReceive", fromTwips(240, 1320, 4935, 1800), receiveText_);
     // Below the receive box (a little shorter for it) rather than over it, where it hid
     // received text.
     Check1 = place<QCheckBox>(this, "Check1", fromTwips(240, 3180, 2700, 390));
-    Check1->setText(text::RelayCheck);
     Check1->setChecked(true);
     TextLog = displayBox(this, "TextLog", fromTwips(240, 3600, 4935, 1455), logText_);
     Label2 = place<QLabel>(this, "Label2", fromTwips(6000, 240, 2055, 255));
-    Label2->setText(text::ClientListLabel);
     List1 = place<QListWidget>(this, "List1", fromTwips(6000, 600, 2415, 4740));
+    List1->setItemDelegate(new ClientLineDelegate(List1));
     Label2->setBuddy(List1);
     TextSend = place<QLineEdit>(this, "TextSend", fromTwips(9000, 360, 1455, 615));
     TextSend->setText(text::DefaultSendText);
     TextSend->setCursorPosition(0);
     Command2 = place<QPushButton>(this, "Command2", fromTwips(9000, 1320, 1455, 615));
-    Command2->setText(text::SendButton);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -96,18 +123,69 @@ void Form1::createControls() {
     stallTimer_ = new QTimer(this);
     // A tenth of the stall time, so a stalled client goes at most that much late.
     stallTimer_->setInterval(std::clamp(options_.relay.stallTimeoutMs / 10, 1, 1000));
+    m_countersTimer = new QTimer(this);
+    m_countersTimer->setInterval(options_.countersMs);
     Listener = new platform::TcpListener(this);
     Listener->setObjectName(QStringLiteral("Listener"));
+}
 
+void Form1::createOptionControls() {
+    m_sendAll = place<QPushButton>(this, control::SendAll, optionRow(134, 28));
+    m_hexSend = place<QCheckBox>(this, control::HexSend, optionRow(166, 22));
+    m_hexView = place<QCheckBox>(this, control::HexView, optionRow(190, 22));
+    m_times = place<QCheckBox>(this, control::Times, optionRow(214, 22));
+    m_save = place<QPushButton>(this, control::Save, optionRow(240, 26));
+    m_clear = place<QPushButton>(this, control::Clear, optionRow(270, 26));
+    m_logFile = place<QCheckBox>(this, control::LogFile, optionRow(300, 22));
+    m_raw = place<QCheckBox>(this, control::Raw, optionRow(322, 22));
+    m_language = place<QComboBox>(this, control::Language, optionRow(346, 24));
+    m_language->addItem(text::LanguageChinese(), static_cast<int>(Language::Chinese));
+    m_language->addItem(text::LanguageEnglish(), static_cast<int>(Language::English));
+    m_language->setCurrentIndex(m_language->findData(static_cast<int>(language())));
+}
+
+void Form1::connectControls() {
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(m_sendAll, &QPushButton::clicked, this, &Form1::sendToAll);
+    connect(m_save, &QPushButton::clicked, this, &Form1::saveReceived);
+    connect(m_clear, &QPushButton::clicked, this, &Form1::clearReceived);
+    connect(m_logFile, &QCheckBox::clicked, this, &Form1::setLogFile);
+    connect(m_raw, &QCheckBox::clicked, this, [this] {
+        if (logFile_.isOpen())
+            setLogFile(true);
+    });
+    connect(m_language, &QComboBox::currentIndexChanged, this, [this] {
+        setLanguage(static_cast<Language>(m_language->currentData().toInt()));
+        applyTexts();
+    });
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(displayTimer_, &QTimer::timeout, this, &Form1::showPendingText);
     connect(stallTimer_, &QTimer::timeout, this, &Form1::dropStalledClients);
+    connect(m_countersTimer, &QTimer::timeout, this, &Form1::refreshCounters);
     connect(Listener, &platform::TcpListener::connectionRequest, this,
             &Form1::Listener_ConnectionRequest);
     Timer1->start();
     stallTimer_->start();
+    m_countersTimer->start();
+}
+
+void Form1::applyTexts() {
+    setWindowTitle(text::Caption());
+    Label1->setText(text::PortLabel());
+    Command1->setText(Listener->isListening() ? text::StopButton() : text::ListenButton());
+    Check1->setText(text::RelayCheck());
+    Label2->setText(text::ClientListLabel());
+    Command2->setText(text::SendButton());
+    m_sendAll->setText(text::SendAllButton());
+    m_hexSend->setText(text::HexSendCheck());
+    m_hexView->setText(text::HexViewCheck());
+    m_times->setText(text::TimeCheck());
+    m_save->setText(text::SaveButton());
+    m_clear->setText(text::ClearButton());
+    m_logFile->setText(text::LogFileCheck());
+    m_raw->setText(text::RawCheck());
+    refreshCounters();
 }
 
 void Form1::Form_Load() {
@@ -133,18 +211,39 @@ platform::TcpSocket& Form1::createSocket() {
 }
 
 void Form1::Command1_Click() {
+    if (Listener->isListening())
+        stopListening();
+    else
+        startListening();
+}
+
+void Form1::startListening() {
     QString reason;
     const auto port = parseListenPort(TextPort->text(), &reason);
     if (!port) {
-        platform::desktop().showMessage(this, text::Caption, reason);
+        platform::desktop().showMessage(this, text::Caption(), reason);
         return;
     }
     int error = 0;
     if (!Listener->listen(*port, &error)) {
-        platform::desktop().showMessage(this, text::Caption, listenFailedMessage(*port, error));
+        platform::desktop().showMessage(
+            this, text::Caption(),
+            listenFailedMessage(*port, error, platform::tcpPortHolder(*port)));
         return;
     }
-    Command1->setEnabled(false);
+    TextPort->setEnabled(false);
+    Command1->setText(text::StopButton());
+}
+
+void Form1::stopListening() {
+    Listener->close();
+    for (int slot = 0; slot <= slots_.highestIndex(); ++slot) {
+        if (!slots_.isFree(slot))
+            sock_Close(slot);
+    }
+    logs(text::StoppedListening());
+    TextPort->setEnabled(true);
+    Command1->setText(text::ListenButton());
 }
 
 void Form1::Listener_ConnectionRequest(qintptr requestId) {
@@ -166,6 +265,7 @@ void Form1::Listener_ConnectionRequest(qintptr requestId) {
     socket.setReading(!relay_.readingPaused());
     auto* line = new QListWidgetItem(clientListLine(socket.remoteHostIP(), socket.remotePort()));
     line->setData(Qt::UserRole, *slot);
+    line->setData(CountersRole, clientCountersLine(0, 0));
     List1->addItem(line);
     logs(acceptLogLine(*slot));
 }
@@ -176,13 +276,73 @@ void Form1::Sock_DataArrival(int slot) {
     if (data.isEmpty() || slots_.isFree(slot))
         return;
     slots_.resetIdle(slot);
-    receiveText_.appendLine(receivedLabel(slot, socket.remoteHostIP(), socket.remotePort()), data);
+    slots_.countReceived(slot, data.size());
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString label = receivedLabel(slot, socket.remoteHostIP(), socket.remotePort());
+    receiveText_.appendLine(linePrefix(now) + label, data, m_hexView->isChecked());
     TextReceive_Change();
+    keepReceived(now, label, data);
     const QList<int> targets = RelayPolicy::targets(slot, queues(), Check1->isChecked());
     for (const int target : targets)
         Sock[target]->send(data);
     if (!targets.isEmpty())
         applyBackPressure();
+}
+
+QString Form1::linePrefix(const QDateTime& time) const {
+    return m_times->isChecked() ? timeStamp(time) : QString();
+}
+
+void Form1::keepReceived(const QDateTime& time, const QString& label, const QByteArray& data) {
+    if (record_.add(time, label, data) == ReceiveRecord::Added::BecameFull)
+        logs(recordFullMessage(record_.limit()));
+    QString reason;
+    if (logFile_.isOpen() && !logFile_.append(time, label, data, &reason)) {
+        m_logFile->setChecked(false);
+        reportFileFailure(logFile_.path(), reason);
+    }
+}
+
+void Form1::clearReceived() {
+    receiveText_ = TextBox(text::ReceiveStart());
+    record_.clear();
+    TextReceive_Change();
+}
+
+void Form1::saveReceived() {
+    const auto path = chooseFile(text::SaveTitle());
+    if (!path)
+        return;
+    QString reason;
+    if (record_.saveTo(*path, &reason))
+        logs(savedMessage(record_.size(), *path));
+    else
+        reportFileFailure(*path, reason);
+}
+
+void Form1::setLogFile(bool on) {
+    if (!on) {
+        logFile_.close();
+        return;
+    }
+    const auto path =
+        logFile_.isOpen() ? std::optional(logFile_.path()) : chooseFile(text::LogFileTitle());
+    QString reason;
+    const bool opened = path && logFile_.open(*path, m_raw->isChecked(), &reason);
+    m_logFile->setChecked(opened);
+    if (path && !opened)
+        reportFileFailure(*path, reason);
+}
+
+void Form1::reportFileFailure(const QString& path, const QString& reason) {
+    platform::desktop().showMessage(this, text::Caption(), fileFailedMessage(path, reason));
+}
+
+std::optional<QString> Form1::chooseFile(const QString& title) {
+    if (options_.chooseFile)
+        return options_.chooseFile(this, title);
+    const QString path = QFileDialog::getSaveFileName(this, title);
+    return path.isEmpty() ? std::nullopt : std::optional(path);
 }
 
 void Form1::sendToSlot(int slot, const QByteArray& data) {
@@ -230,19 +390,46 @@ void Form1::sock_Close(int slot) {
     }
 }
 
+std::optional<QByteArray> Form1::sendPayload() {
+    if (!m_hexSend->isChecked())
+        return encodeForSending(TextSend->text());
+    const HexParse parsed = parseHex(TextSend->text());
+    if (parsed.badPosition == 0)
+        return parsed.bytes;
+    platform::desktop().showMessage(this, text::Caption(),
+                                    badHexMessage(TextSend->text(), parsed.badPosition));
+    return std::nullopt;
+}
+
 void Form1::Command2_Click() {
     if (List1->count() == 0) {
-        platform::desktop().showMessage(this, text::Caption, text::NoClient);
+        platform::desktop().showMessage(this, text::Caption(), text::NoClient());
         return;
     }
     const QList<QListWidgetItem*> selected = List1->selectedItems();
     if (selected.isEmpty()) {
-        platform::desktop().showMessage(this, text::Caption, text::NoSelection);
+        platform::desktop().showMessage(this, text::Caption(), text::NoSelection());
         return;
     }
     const int slot = selected.first()->data(Qt::UserRole).toInt();
-    if (Sock[slot]->state() == platform::TcpState::Connected)
-        sendToSlot(slot, encodeForSending(TextSend->text()));
+    const auto payload = sendPayload();
+    if (payload && Sock[slot]->state() == platform::TcpState::Connected)
+        sendToSlot(slot, *payload);
+}
+
+void Form1::sendToAll() {
+    if (List1->count() == 0) {
+        platform::desktop().showMessage(this, text::Caption(), text::NoClient());
+        return;
+    }
+    const auto payload = sendPayload();
+    if (!payload)
+        return;
+    for (int slot = 0; slot < socketCount(); ++slot) {
+        if (Sock[slot]->state() == platform::TcpState::Connected)
+            Sock[slot]->send(*payload);
+    }
+    applyBackPressure();
 }
 
 void Form1::Timer1_Timer() {
@@ -252,8 +439,19 @@ void Form1::Timer1_Timer() {
     }
 }
 
+void Form1::refreshCounters() {
+    for (int row = 0; row < List1->count(); ++row) {
+        QListWidgetItem* line = List1->item(row);
+        const int slot = line->data(Qt::UserRole).toInt();
+        const QString counters =
+            clientCountersLine(slots_.received(slot), Sock[slot]->bytesTaken());
+        if (line->data(CountersRole).toString() != counters)
+            line->setData(CountersRole, counters);
+    }
+}
+
 void Form1::logs(const QString& line) {
-    logText_.appendLine(line);
+    logText_.appendLine(linePrefix(QDateTime::currentDateTime()) + line);
     TextLog_Change();
 }
 

@@ -1,8 +1,9 @@
 // The TCP test server's window: listens on a port, takes up to 16 clients into slots,
-// shows what each sends, sends a text to the selected client, relays between clients and
-// drops clients that stay silent.
+// shows what each sends, sends a text to the selected client or to all, relays between
+// clients, drops clients that stay silent, and keeps what arrived for saving.
 #pragma once
 
+#include "ReceiveRecord.h"
 #include "RelayPolicy.h"
 #include "SlotTable.h"
 #include "TextBox.h"
@@ -10,9 +11,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -26,6 +30,22 @@ class TcpSocket;
 
 namespace tcptool {
 
+// Object names of the controls added to the window's first ones (those keep their own).
+namespace control {
+inline constexpr char SendAll[] = "CommandSendAll";
+inline constexpr char HexSend[] = "CheckHexSend";
+inline constexpr char HexView[] = "CheckHexView";
+inline constexpr char Times[] = "CheckTime";
+inline constexpr char Save[] = "CommandSave";
+inline constexpr char Clear[] = "CommandClear";
+inline constexpr char LogFile[] = "CheckLogFile";
+inline constexpr char Raw[] = "CheckRaw";
+inline constexpr char Language[] = "ComboLanguage";
+} // namespace control
+
+// The client list's role that holds a client's byte counters, shown below its line.
+inline constexpr int CountersRole = Qt::UserRole + 1;
+
 struct ServerOptions {
     // One idle tick; a client silent for more than 60 ticks is dropped.
     int idleTickMs = 5000;
@@ -34,6 +54,11 @@ struct ServerOptions {
     RelayPolicy::Limits relay;
     // The display boxes are repainted at most this often under traffic.
     int displayBatchMs = 50;
+    // The byte counters in the client list are refreshed this often.
+    int countersMs = 500;
+    // Asks for a file to write (title given); nullopt when the user cancels. Empty: the
+    // desktop's file dialog.
+    std::function<std::optional<QString>(QWidget*, const QString&)> chooseFile;
 };
 
 // Call before the application object is created: Qt's own event dispatcher costs less per
@@ -53,12 +78,19 @@ public:
 
 private:
     void createControls();
+    void createOptionControls();
+    void connectControls();
+    // Every caption in the current language.
+    void applyTexts();
     void Form_Load();
     void Command1_Click();
+    void startListening();
+    void stopListening();
     void Listener_ConnectionRequest(qintptr requestId);
     void Sock_DataArrival(int slot);
     void sock_Close(int slot);
     void Command2_Click();
+    void sendToAll();
     void Timer1_Timer();
     void logs(const QString& line);
     void TextLog_Change();
@@ -66,10 +98,21 @@ private:
 
     platform::TcpSocket& createSocket();
     void sendToSlot(int slot, const QByteArray& data);
+    // The send box's bytes; nullopt (after saying why) when the hex text is not valid.
+    std::optional<QByteArray> sendPayload();
     std::vector<RelayPolicy::Queue> queues() const;
     // Reading from the clients off while a queue is too long, on again once all are short.
     void applyBackPressure();
     void dropStalledClients();
+    // "15:59:29.123 " when times are on.
+    QString linePrefix(const QDateTime& time) const;
+    void keepReceived(const QDateTime& time, const QString& label, const QByteArray& data);
+    void clearReceived();
+    void saveReceived();
+    void setLogFile(bool on);
+    void reportFileFailure(const QString& path, const QString& reason);
+    std::optional<QString> chooseFile(const QString& title);
+    void refreshCounters();
     void scheduleDisplay();
     void showPendingText();
 
@@ -78,6 +121,8 @@ private:
     RelayPolicy relay_;
     TextBox receiveText_;
     TextBox logText_;
+    ReceiveRecord record_;
+    LogFile logFile_;
     bool receiveChanged_ = false;
     bool logChanged_ = false;
 
@@ -91,9 +136,19 @@ private:
     QListWidget* List1;
     QLineEdit* TextSend;
     QPushButton* Command2;
+    QPushButton* m_sendAll;
+    QCheckBox* m_hexSend;
+    QCheckBox* m_hexView;
+    QCheckBox* m_times;
+    QPushButton* m_save;
+    QPushButton* m_clear;
+    QCheckBox* m_logFile;
+    QCheckBox* m_raw;
+    QComboBox* m_language;
     QTimer* Timer1;
     QTimer* displayTimer_;
     QTimer* stallTimer_;
+    QTimer* m_countersTimer;
     platform::TcpListener* Listener;
     std::vector<platform::TcpSocket*> Sock;
 };

@@ -1,8 +1,12 @@
 // The socket's send side: bytes leave in order whatever mix of sizes is queued, and a close
 // with a stuck queue neither hangs nor lets old bytes reach the next connection.
+#include "PortHolder.h"
 #include "TcpSocket.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <netinet/in.h>
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -220,6 +225,33 @@ private slots:
         QCOMPARE(error, EADDRINUSE);
         QVERIFY(other.listen(0));
         QVERIFY(other.localPort() != 0);
+    }
+
+    // A process table with one listener on 8883 (0x22B3), and a connection on the same
+    // port that does not count.
+    void portHolderIsTheListeningProcess() {
+        QTemporaryDir proc;
+        QVERIFY(QDir(proc.path()).mkpath(QStringLiteral("net")));
+        QFile table(proc.filePath(QStringLiteral("net/tcp")));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   "
+                    "uid  timeout inode\n"
+                    "   0: 0100007F:22B3 0100007F:D431 01 00000000:00000000 00:00000000 "
+                    "00000000     0        0 999 1 0 20 4 30 10 -1\n"
+                    "   1: 00000000:22B3 00000000:0000 0A 00000000:00000000 00:00000000 "
+                    "00000000     0        0 4242 1 0 100 0 0 10 0\n");
+        table.close();
+        for (const auto& [pid, inode, name] :
+             {std::tuple{"12", "999", "client"}, std::tuple{"77", "4242", "ncat"}}) {
+            QVERIFY(QDir(proc.path()).mkpath(QStringLiteral("%1/fd").arg(pid)));
+            QVERIFY(QFile::link(QStringLiteral("socket:[%1]").arg(inode),
+                                proc.filePath(QStringLiteral("%1/fd/3").arg(pid))));
+            QFile comm(proc.filePath(QStringLiteral("%1/comm").arg(pid)));
+            QVERIFY(comm.open(QIODevice::WriteOnly));
+            comm.write(QByteArray(name) + '\n');
+        }
+        QCOMPARE(platform::tcpPortHolder(8883, proc.path()), QStringLiteral("ncat (77)"));
+        QCOMPARE(platform::tcpPortHolder(8884, proc.path()), QString());
     }
 };
 

@@ -1,0 +1,103 @@
+#include "ReceiveRecord.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace tcptool {
+namespace {
+
+constexpr qint64 CopyPiece = qint64{1} << 20;
+
+QByteArray recordHeader(const QDateTime& time, const QString& label, qsizetype size) {
+    return (time.toString(QStringLiteral("[yyyy-MM-dd HH:mm:ss.zzz] ")) + label +
+            QStringLiteral("%1 B\r\n").arg(size))
+        .toUtf8();
+}
+
+// Written in pieces, so the received bytes are not copied into one record first.
+bool writeRecord(QFileDevice& file, const QDateTime& time, const QString& label,
+                 const QByteArray& data) {
+    const QByteArray header = recordHeader(time, label, data.size());
+    return file.write(header) == header.size() && file.write(data) == data.size() &&
+           file.write("\r\n", 2) == 2 && file.flush();
+}
+
+} // namespace
+
+QString timeStamp(const QDateTime& time) {
+    return time.toString(QStringLiteral("HH:mm:ss.zzz "));
+}
+
+QByteArray readableRecord(const QDateTime& time, const QString& label, const QByteArray& data) {
+    QByteArray record = recordHeader(time, label, data.size());
+    record += data;
+    record += "\r\n";
+    return record;
+}
+
+ReceiveRecord::ReceiveRecord(qint64 limit) : m_limit(limit) {
+    m_file.open();
+}
+
+ReceiveRecord::Added ReceiveRecord::add(const QDateTime& time, const QString& label,
+                                        const QByteArray& data) {
+    if (m_full)
+        return Added::Full;
+    if (m_size + data.size() > m_limit || !m_file.isOpen() ||
+        !writeRecord(m_file, time, label, data)) {
+        m_full = true;
+        return Added::BecameFull;
+    }
+    m_size = m_file.pos();
+    return Added::Kept;
+}
+
+void ReceiveRecord::clear() {
+    m_file.resize(0);
+    m_file.seek(0);
+    m_size = 0;
+    m_full = false;
+}
+
+bool ReceiveRecord::saveTo(const QString& path, QString* error) const {
+    QFile source(m_file.fileName());
+    QSaveFile target(path);
+    bool written = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly);
+    for (qint64 copied = 0; written && copied < m_size;) {
+        const QByteArray piece = source.read(std::min(CopyPiece, m_size - copied));
+        written = !piece.isEmpty() && target.write(piece) == piece.size();
+        copied += piece.size();
+    }
+    // The flush reports a full disk before the commit could put a short file in place.
+    if (written && target.flush() && target.commit())
+        return true;
+    if (error)
+        *error = target.errorString();
+    return false;
+}
+
+bool LogFile::open(const QString& path, bool raw, QString* error) {
+    m_file.close();
+    m_file.setFileName(path);
+    m_raw = raw;
+    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return true;
+    if (error)
+        *error = m_file.errorString();
+    return false;
+}
+
+bool LogFile::append(const QDateTime& time, const QString& label, const QByteArray& data,
+                     QString* error) {
+    const bool written = m_raw ? m_file.write(data) == data.size() && m_file.flush()
+                               : writeRecord(m_file, time, label, data);
+    if (written)
+        return true;
+    if (error)
+        *error = m_file.errorString();
+    m_file.close();
+    return false;
+}
+
+} // namespace tcptool
