@@ -26,7 +26,7 @@ QSet<QString> listeningInodes(quint16 port, const QString& procRoot) {
             const QList<QByteArray> fields = file.readLine().simplified().split(' ');
             if (fields.size() < 10)
                 continue;
-            const QByteArray local = fields[1];
+            const QByteArray& local = fields[1];
             bool ok = false;
             const int localPort = local.mid(local.lastIndexOf(':') + 1).toInt(&ok, 16);
             if (ok && localPort == port && fields[3].toInt(nullptr, 16) == ListenState)

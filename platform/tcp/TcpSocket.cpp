@@ -23,18 +23,13 @@ constexpr int Backlog = 64;
 // Requests handed on per wake-up, so a flood of connections cannot hold the thread.
 constexpr int AcceptsPerWakeUp = 32;
 
-sockaddr_in anyAddress(quint16 port) {
+int openListening(quint16 port, int* errorNumber, bool loopbackOnly) {
+    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    return address;
-}
-
-int openListening(quint16 port, int* errorNumber) {
-    const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    const sockaddr_in address = anyAddress(port);
+    address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
     if (descriptor >= 0 &&
         ::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
         ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
@@ -55,9 +50,9 @@ TcpListener::~TcpListener() {
     close();
 }
 
-bool TcpListener::listen(quint16 port, int* errorNumber) {
+bool TcpListener::listen(quint16 port, int* errorNumber, bool loopbackOnly) {
     close();
-    descriptor_ = openListening(port, errorNumber);
+    descriptor_ = openListening(port, errorNumber, loopbackOnly);
     if (descriptor_ < 0)
         return false;
     notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);

@@ -34,9 +34,10 @@ public:
     explicit TcpListener(QObject* parent = nullptr);
     ~TcpListener() override;
 
-    // Listens on every local IPv4 address (port 0: one the system picks). On failure
-    // returns false and, if given, the system's error number (EADDRINUSE, EACCES, ...).
-    bool listen(quint16 port, int* errorNumber = nullptr);
+    // Listens on every local IPv4 address, or only on loopback (port 0: one the system
+    // picks). On failure returns false and, if given, the system's error number
+    // (EADDRINUSE, EACCES, ...).
+    bool listen(quint16 port, int* errorNumber = nullptr, bool loopbackOnly = false);
     bool isListening() const { return descriptor_ >= 0; }
     // Stops listening; connections already accepted are not touched.
     void close();

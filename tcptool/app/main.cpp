@@ -1,9 +1,35 @@
 // tcptool: a TCP test server for up to 16 clients.
 #include "CommandLine.h"
+#include "DemoClients.h"
 #include "Form1.h"
 #include "GuardedApplication.h"
+#include "WindowPlacement.h"
 
 #include <QCommandLineParser>
+#include <QScreen>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// A loopback port nobody listens on now.
+quint16 freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool found = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(fd);
+    return found ? ntohs(address.sin_port) : 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     tcptool::preferPlainEventDispatcher();
@@ -15,12 +41,24 @@ int main(int argc, char* argv[]) {
         QStringLiteral("A TCP test server for up to 16 clients, with relay and idle drop."));
     parser.addHelpOption();
     parser.addVersionOption();
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Listen on a free loopback port, with three simulated clients that talk."));
+    parser.addOption(demo);
     platform::answerWithoutDisplay(parser, argc, argv);
 
     platform::GuardedApplication app(argc, argv);
     if (!platform::parseArguments(parser, app))
         return 2;
-    tcptool::Form1 form;
+    tcptool::ServerOptions options;
+    options.loopbackOnly = parser.isSet(demo);
+    tcptool::Form1 form(options);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        form.move(tcptool::WindowPlacement(tcptool::defaultPlacementPath())
+                      .take(form.frameGeometry().size(), screen->availableGeometry()));
     form.show();
+    std::unique_ptr<tcptool::DemoClients> clients;
+    if (parser.isSet(demo) && form.listenOn(freeLoopbackPort()))
+        clients = std::make_unique<tcptool::DemoClients>(form.listeningPort());
     return app.exec();
 }

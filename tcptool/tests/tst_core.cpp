@@ -5,6 +5,7 @@
 #include "ServerTexts.h"
 #include "SlotTable.h"
 #include "TextBox.h"
+#include "WindowPlacement.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -313,6 +314,42 @@ private slots:
         QString reason;
         QVERIFY(!record.saveTo(folder.filePath(QStringLiteral("no/such/folder")), &reason));
         QVERIFY(!reason.isEmpty());
+    }
+
+    void nextWindowPosition_data() {
+        QTest::addColumn<std::optional<QPoint>>("last");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("expected");
+        const QSize form(715, 375);
+        QTest::newRow("first: centred") << std::optional<QPoint>() << form << QPoint(442, 374);
+        QTest::newRow("next: a step on")
+            << std::optional(QPoint(442, 374)) << form << QPoint(474, 406);
+        QTest::newRow("off the bottom: wraps")
+            << std::optional(QPoint(500, 700)) << form << QPoint(32, 32 + 24);
+        QTest::newRow("outside the screen: centred")
+            << std::optional(QPoint(5000, 10)) << form << QPoint(442, 374);
+        QTest::newRow("larger than the screen")
+            << std::optional<QPoint>() << QSize(3000, 2000) << QPoint(0, 24);
+    }
+
+    void nextWindowPosition() {
+        QFETCH(std::optional<QPoint>, last);
+        QFETCH(QSize, window);
+        QFETCH(QPoint, expected);
+        const QRect available(0, 24, 1600, 1076); // below a panel
+        const QPoint position = WindowPlacement::nextPosition(last, window, available);
+        QCOMPARE(position, expected);
+        QVERIFY(available.contains(position));
+    }
+
+    void placementIsSharedThroughItsFile() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("run/place"));
+        const QRect available(0, 0, 1920, 1080);
+        const QPoint first = WindowPlacement(path).take(QSize(715, 375), available);
+        const QPoint second = WindowPlacement(path).take(QSize(715, 375), available);
+        QCOMPARE(second, first + QPoint(WindowPlacement::Step, WindowPlacement::Step));
+        QVERIFY(first != QPoint(0, 0));
     }
 
     void listenPort_data() {

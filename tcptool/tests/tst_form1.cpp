@@ -1,4 +1,5 @@
 // The server window driven by its controls, with real clients on loopback.
+#include "DemoClients.h"
 #include "FakeDesktop.h"
 #include "Form1.h"
 #include "HexText.h"
@@ -180,8 +181,16 @@ QList<QByteArray> recordedBlocks(const QString& path) {
     return blocks;
 }
 
+// Descriptors open in this process, without the event descriptors of Qt's pooled threads,
+// which start when painting first needs them and stay for a while.
 int openDescriptors() {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).count());
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (!QFileInfo(fds.filePath(fd)).symLinkTarget().endsWith(QStringLiteral("[eventfd]")))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -199,7 +208,7 @@ private:
         return found;
     }
 
-    void open(ServerOptions options = {}) {
+    void open(const ServerOptions& options = {}) {
         form = std::make_unique<Form1>(options);
         form->show();
     }
@@ -841,6 +850,22 @@ private slots:
         language->setCurrentIndex(language->findText(QStringLiteral("中文")));
         QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("监  听"));
         QCOMPARE(tcptool::language(), Language::Chinese);
+    }
+
+    // The demo's three clients connect, the sensor's readings show and are relayed to the
+    // logger, which reports what it got; after their rounds they leave by themselves.
+    void demoClientsTalkAndLeave() {
+        ServerOptions options;
+        options.loopbackOnly = true;
+        open(options);
+        listen();
+        DemoClients demo(form->listeningPort(), 5);
+        QCOMPARE(demo.connectedCount(), 3);
+        QTRY_COMPARE(list()->count(), 3);
+        QTRY_VERIFY(receiveLines().join(u'\n').contains(QStringLiteral(": sensor: temperature")));
+        QTRY_VERIFY(demo.loggerReceived() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(list()->count() == 0, 20000);
+        QTRY_VERIFY(logLines().contains(QStringLiteral("2close")));
     }
 
     void connectAndDropCyclesLeaveNothingBehind() {

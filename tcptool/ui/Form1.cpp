@@ -197,6 +197,13 @@ quint16 Form1::listeningPort() const {
     return Listener->localPort();
 }
 
+bool Form1::listenOn(quint16 port) {
+    TextPort->setText(QString::number(port));
+    if (!Listener->isListening())
+        Command1->click();
+    return Listener->isListening();
+}
+
 platform::TcpSocket& Form1::createSocket() {
     const int slot = socketCount();
     auto* socket = new platform::TcpSocket(this);
@@ -225,7 +232,7 @@ void Form1::startListening() {
         return;
     }
     int error = 0;
-    if (!Listener->listen(*port, &error)) {
+    if (!Listener->listen(*port, &error, options_.loopbackOnly)) {
         platform::desktop().showMessage(
             this, text::Caption(),
             listenFailedMessage(*port, error, platform::tcpPortHolder(*port)));

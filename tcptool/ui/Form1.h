@@ -56,6 +56,8 @@ struct ServerOptions {
     int displayBatchMs = 50;
     // The byte counters in the client list are refreshed this often.
     int countersMs = 500;
+    // Listens on loopback only (the demo), not on every address.
+    bool loopbackOnly = false;
     // Asks for a file to write (title given); nullopt when the user cancels. Empty: the
     // desktop's file dialog.
     std::function<std::optional<QString>(QWidget*, const QString&)> chooseFile;
@@ -75,6 +77,8 @@ public:
     // Sockets created for slots so far (Sock(0) to Sock(n-1)).
     int socketCount() const { return static_cast<int>(Sock.size()); }
     quint16 listeningPort() const;
+    // Types the port and clicks the listen button; true when it listens.
+    bool listenOn(quint16 port);
 
 private:
     void createControls();
