@@ -12,8 +12,9 @@ class TextBox {
 public:
     static constexpr qsizetype Limit = 1000;
     // Characters of one long line that are shown; the rest is counted, so that a large
-    // arrival never has to be laid out as one text by the window.
-    static constexpr qsizetype ShownLineLimit = 4 * Limit;
+    // arrival never has to be laid out as one text by the window. Laying out the limit's
+    // worth of arbitrary bytes (many scripts, many fonts) takes a few milliseconds.
+    static constexpr qsizetype ShownLineLimit = Limit;
 
     explicit TextBox(QString initial) : text_(std::move(initial)) {}
 
