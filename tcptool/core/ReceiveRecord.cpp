@@ -1,13 +1,9 @@
 #include "ReceiveRecord.h"
 
-#include <QSaveFile>
-
 #include <algorithm>
 
 namespace tcptool {
 namespace {
-
-constexpr qint64 CopyPiece = qint64{1} << 20;
 
 QByteArray recordHeader(const QDateTime& time, const QString& label, qsizetype size) {
     return (time.toString(QStringLiteral("[yyyy-MM-dd HH:mm:ss.zzz] ")) + label +
@@ -60,20 +56,49 @@ void ReceiveRecord::clear() {
     m_full = false;
 }
 
+std::unique_ptr<RecordCopy> ReceiveRecord::startSave(const QString& path) const {
+    m_file.flush();
+    return std::make_unique<RecordCopy>(m_file.fileName(), m_size, path);
+}
+
 bool ReceiveRecord::saveTo(const QString& path, QString* error) const {
-    QFile source(m_file.fileName());
-    QSaveFile target(path);
-    bool written = source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly);
-    for (qint64 copied = 0; written && copied < m_size;) {
-        const QByteArray piece = source.read(std::min(CopyPiece, m_size - copied));
-        written = !piece.isEmpty() && target.write(piece) == piece.size();
-        copied += piece.size();
+    const auto copy = startSave(path);
+    while (copy->step()) {
+    }
+    if (error)
+        *error = copy->error();
+    return copy->succeeded();
+}
+
+RecordCopy::RecordCopy(const QString& source, qint64 size, const QString& target)
+    : m_source(source), m_target(target), m_size(size) {
+    if (!m_source.open(QIODevice::ReadOnly))
+        fail(m_source.errorString());
+    else if (!m_target.open(QIODevice::WriteOnly))
+        fail(m_target.errorString());
+}
+
+bool RecordCopy::step() {
+    if (m_finished)
+        return false;
+    if (m_copied < m_size) {
+        const QByteArray piece = m_source.read(std::min(Piece, m_size - m_copied));
+        if (piece.isEmpty() || m_target.write(piece) != piece.size())
+            return fail(m_target.errorString());
+        m_copied += piece.size();
+        return true;
     }
     // The flush reports a full disk before the commit could put a short file in place.
-    if (written && target.flush() && target.commit())
-        return true;
-    if (error)
-        *error = target.errorString();
+    if (!m_target.flush() || !m_target.commit())
+        return fail(m_target.errorString());
+    m_finished = m_succeeded = true;
+    return false;
+}
+
+bool RecordCopy::fail(const QString& error) {
+    m_finished = true;
+    m_error = error;
+    m_target.cancelWriting();
     return false;
 }
 

@@ -6,8 +6,11 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QTemporaryFile>
+
+#include <memory>
 
 namespace tcptool {
 
@@ -15,6 +18,35 @@ namespace tcptool {
 QString timeStamp(const QDateTime& time);
 // "[2026-12-20 15:59:29.123] 2: 127.0.0.1: 50123: 5 B" CR LF, the bytes as they came, CR LF.
 QByteArray readableRecord(const QDateTime& time, const QString& label, const QByteArray& data);
+
+// Copies the first bytes of a file to another, a piece at a time, so that saving a large
+// record never holds the window for long. The target is replaced only when all went well.
+class RecordCopy {
+public:
+    static constexpr qint64 Piece = qint64{4} << 20;
+
+    RecordCopy(const QString& source, qint64 size, const QString& target);
+
+    // Copies one piece; false once finished, well or not.
+    bool step();
+    bool succeeded() const { return m_succeeded; }
+    QString error() const { return m_error; }
+    qint64 size() const { return m_size; }
+    int percent() const { return m_size > 0 ? static_cast<int>(100 * m_copied / m_size) : 100; }
+    QString target() const { return m_target.fileName(); }
+
+private:
+    // Ends the copy, keeping what the target held; returns false for step().
+    bool fail(const QString& error);
+
+    QFile m_source;
+    QSaveFile m_target;
+    qint64 m_size;
+    qint64 m_copied = 0;
+    bool m_finished = false;
+    bool m_succeeded = false;
+    QString m_error;
+};
 
 class ReceiveRecord {
 public:
@@ -28,7 +60,10 @@ public:
     void clear();
     qint64 size() const { return m_size; }
     qint64 limit() const { return m_limit; }
-    // Writes the record to path, replacing what was there; on failure the reason.
+    // Writes the record as it is now to path, replacing what was there, as steps of the
+    // copy returned.
+    std::unique_ptr<RecordCopy> startSave(const QString& path) const;
+    // All steps at once; on failure the reason.
     bool saveTo(const QString& path, QString* error) const;
 
 private:

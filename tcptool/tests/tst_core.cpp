@@ -7,9 +7,11 @@
 #include "TextBox.h"
 #include "WindowPlacement.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 
 using namespace tcptool;
@@ -350,6 +352,23 @@ private slots:
         const QPoint second = WindowPlacement(path).take(QSize(715, 375), available);
         QCOMPARE(second, first + QPoint(WindowPlacement::Step, WindowPlacement::Step));
         QVERIFY(first != QPoint(0, 0));
+    }
+
+    void largeRecordIsSavedInPieces() {
+        ReceiveRecord record;
+        const QByteArray block(RecordCopy::Piece, 'r');
+        for (int n = 0; n < 3; ++n)
+            record.add(QDateTime::currentDateTime(), QStringLiteral("0: a: 1: "), block);
+        QTemporaryDir folder;
+        const auto copy = record.startSave(folder.filePath(QStringLiteral("saved")));
+        QList<int> progress;
+        for (int steps = 0; steps < 100 && copy->step(); ++steps)
+            progress << copy->percent();
+        QVERIFY(copy->succeeded());
+        QCOMPARE(progress.size(), 4); // three pieces and a short rest
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(progress.last(), 100);
+        QCOMPARE(QFileInfo(copy->target()).size(), record.size());
     }
 
     void listenPort_data() {

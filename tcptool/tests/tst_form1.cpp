@@ -740,8 +740,8 @@ private slots:
         }
         QVERIFY(!receiveLines().contains(QStringLiteral("消息显示区")));
         QTest::mouseClick(control<QPushButton>(control::Save), Qt::LeftButton);
-        QCOMPARE(recordedBlocks(path), blocks);
         QTRY_VERIFY(logLines().last().contains(path));
+        QCOMPARE(recordedBlocks(path), blocks);
         const QString label = receivedLabel(0, QStringLiteral("127.0.0.1"), client.localPort());
         QVERIFY(readFile(path).contains(label.toUtf8()));
 
@@ -749,7 +749,7 @@ private slots:
         client.write("after");
         QTRY_VERIFY(receiveLines().last().endsWith(QStringLiteral("after")));
         QTest::mouseClick(control<QPushButton>(control::Save), Qt::LeftButton);
-        QCOMPARE(recordedBlocks(path), QList<QByteArray>{"after"});
+        QTRY_COMPARE(recordedBlocks(path), QList<QByteArray>{"after"});
     }
 
     void logFileIsAppendedAcrossRestarts_data() {

@@ -125,6 +125,7 @@ void Form1::createControls() {
     stallTimer_->setInterval(std::clamp(options_.relay.stallTimeoutMs / 10, 1, 1000));
     m_countersTimer = new QTimer(this);
     m_countersTimer->setInterval(options_.countersMs);
+    m_saveTimer = new QTimer(this);
     Listener = new platform::TcpListener(this);
     Listener->setObjectName(QStringLiteral("Listener"));
 }
@@ -163,6 +164,7 @@ void Form1::connectControls() {
     connect(displayTimer_, &QTimer::timeout, this, &Form1::showPendingText);
     connect(stallTimer_, &QTimer::timeout, this, &Form1::dropStalledClients);
     connect(m_countersTimer, &QTimer::timeout, this, &Form1::refreshCounters);
+    connect(m_saveTimer, &QTimer::timeout, this, &Form1::continueSave);
     connect(Listener, &platform::TcpListener::connectionRequest, this,
             &Form1::Listener_ConnectionRequest);
     Timer1->start();
@@ -320,11 +322,26 @@ void Form1::saveReceived() {
     const auto path = chooseFile(text::SaveTitle());
     if (!path)
         return;
-    QString reason;
-    if (record_.saveTo(*path, &reason))
-        logs(savedMessage(record_.size(), *path));
+    m_saving = record_.startSave(*path);
+    m_save->setEnabled(false);
+    m_clear->setEnabled(false);
+    m_saveTimer->start();
+}
+
+void Form1::continueSave() {
+    if (m_saving->step()) {
+        m_save->setText(QStringLiteral("%1%").arg(m_saving->percent()));
+        return;
+    }
+    m_saveTimer->stop();
+    if (m_saving->succeeded())
+        logs(savedMessage(m_saving->size(), m_saving->target()));
     else
-        reportFileFailure(*path, reason);
+        reportFileFailure(m_saving->target(), m_saving->error());
+    m_saving.reset();
+    m_save->setText(text::SaveButton());
+    m_save->setEnabled(true);
+    m_clear->setEnabled(true);
 }
 
 void Form1::setLogFile(bool on) {

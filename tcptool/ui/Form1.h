@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -113,6 +114,8 @@ private:
     void keepReceived(const QDateTime& time, const QString& label, const QByteArray& data);
     void clearReceived();
     void saveReceived();
+    // One piece of a save under way; the save button shows how far it is.
+    void continueSave();
     void setLogFile(bool on);
     void reportFileFailure(const QString& path, const QString& reason);
     std::optional<QString> chooseFile(const QString& title);
@@ -127,6 +130,7 @@ private:
     TextBox logText_;
     ReceiveRecord record_;
     LogFile logFile_;
+    std::unique_ptr<RecordCopy> m_saving;
     bool receiveChanged_ = false;
     bool logChanged_ = false;
 
@@ -153,6 +157,7 @@ private:
     QTimer* displayTimer_;
     QTimer* stallTimer_;
     QTimer* m_countersTimer;
+    QTimer* m_saveTimer;
     platform::TcpListener* Listener;
     std::vector<platform::TcpSocket*> Sock;
 };
