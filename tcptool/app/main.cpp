@@ -3,6 +3,7 @@
 #include "DemoClients.h"
 #include "Form1.h"
 #include "GuardedApplication.h"
+#include "ScreenFit.h"
 #include "WindowPlacement.h"
 
 #include <QCommandLineParser>
@@ -52,13 +53,18 @@ int main(int argc, char* argv[]) {
         return 2;
     tcptool::ServerOptions options;
     options.loopbackOnly = parser.isSet(demo);
-    tcptool::Form1 form(options);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        form.move(tcptool::WindowPlacement(tcptool::defaultPlacementPath())
-                      .take(form.frameGeometry().size(), screen->availableGeometry()));
-    form.show();
+    auto* form = new tcptool::Form1(options);
+    std::unique_ptr<QWidget> window(form);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        window = tcptool::fitToScreen(std::move(window), available);
+        if (window.get() == form)
+            form->move(tcptool::WindowPlacement(tcptool::defaultPlacementPath())
+                           .take(form->frameGeometry().size(), available));
+    }
+    window->show();
     std::unique_ptr<tcptool::DemoClients> clients;
-    if (parser.isSet(demo) && form.listenOn(freeLoopbackPort()))
-        clients = std::make_unique<tcptool::DemoClients>(form.listeningPort());
+    if (parser.isSet(demo) && form->listenOn(freeLoopbackPort()))
+        clients = std::make_unique<tcptool::DemoClients>(form->listeningPort());
     return app.exec();
 }

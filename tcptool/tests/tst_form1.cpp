@@ -3,6 +3,7 @@
 #include "FakeDesktop.h"
 #include "Form1.h"
 #include "HexText.h"
+#include "ScreenFit.h"
 #include "ServerTexts.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -866,6 +868,31 @@ private slots:
         QTRY_VERIFY(demo.loggerReceived() > 0);
         QTRY_VERIFY_WITH_TIMEOUT(list()->count() == 0, 20000);
         QTRY_VERIFY(logLines().contains(QStringLiteral("2close")));
+    }
+
+    void windowFitsASmallScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("large screen") << QRect(0, 0, 1920, 1080) << false;
+        QTest::newRow("half of 1600x1000 at scale 2") << QRect(0, 0, 800, 476) << false;
+        QTest::newRow("small screen") << QRect(0, 30, 640, 450) << true;
+    }
+
+    void windowFitsASmallScreen() {
+        QFETCH(QRect, available);
+        QFETCH(bool, scrolls);
+        auto* window = new Form1;
+        const std::unique_ptr<QWidget> shown =
+            fitToScreen(std::unique_ptr<QWidget>(window), available);
+        auto* area = qobject_cast<QScrollArea*>(shown.get());
+        QCOMPARE(area != nullptr, scrolls);
+        if (!area) {
+            QCOMPARE(shown.get(), window);
+            return;
+        }
+        QCOMPARE(window->parentWidget(), area->viewport());
+        QVERIFY(available.contains(area->geometry()));
+        QCOMPARE(window->size(), QSize(715, 375));
     }
 
     void connectAndDropCyclesLeaveNothingBehind() {
