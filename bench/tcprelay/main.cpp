@@ -223,23 +223,33 @@ int main(int argc, char* argv[]) {
     // The window's event loop should keep ticking while it relays.
     // Per round: the first includes the first showing of received text, which loads the
     // fonts for the scripts in it.
+    // Besides the pause itself, the part of it the window's thread spent working (the
+    // smaller of the pause and the thread's processor time in it): what is left when other
+    // programs took the processor meanwhile.
     std::vector<qint64> longestPauseMs(rounds, 0);
+    std::vector<double> longestWorkMs(rounds, 0);
     std::atomic<int> measuredRound{-1};
+    clockid_t windowThreadClock;
+    pthread_getcpuclockid(pthread_self(), &windowThreadClock);
     QElapsedTimer sinceTick;
     sinceTick.start();
+    double cpuAtTick = cpuSeconds(windowThreadClock);
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 pause = sinceTick.restart();
-        if (const int round = measuredRound; round >= 0)
+        const double cpu = cpuSeconds(windowThreadClock);
+        const double workMs = std::min(static_cast<double>(pause), 1000 * (cpu - cpuAtTick));
+        cpuAtTick = cpu;
+        if (const int round = measuredRound; round >= 0) {
             longestPauseMs[round] = std::max(longestPauseMs[round], pause);
+            longestWorkMs[round] = std::max(longestWorkMs[round], workMs);
+        }
     });
     ticker.start(10);
 
     // The two relays take turns so that a busy moment of the machine hits both alike.
     std::vector<bench::RelayFigures> tool, broker;
     bool brokerRan = true;
-    clockid_t windowThreadClock;
-    pthread_getcpuclockid(pthread_self(), &windowThreadClock);
     double toolCpuSeconds = 0, brokerCpuSeconds = 0;
     std::thread load([&] {
         for (int round = 0; round < rounds; ++round) {
@@ -278,6 +288,10 @@ int main(int argc, char* argv[]) {
     std::printf(" (limit 16 ms; the first round includes loading the fonts for the data; "
                 "load average %s)\n",
                 loadAverage().c_str());
+    std::printf("%-14s of which the window's thread was working, per round:", "");
+    for (const double work : longestWorkMs)
+        std::printf(" %.1f ms", work);
+    std::printf("\n");
     const double deliveredGiB =
         static_cast<double>(options.bytesToSend) * options.receivers * rounds / (1ull << 30);
     std::printf("%-14s window and send threads busy %.0f ms per GiB delivered\n", "",
