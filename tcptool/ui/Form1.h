@@ -136,14 +136,14 @@ private:
 
     QLabel* Label1;
     QLineEdit* TextPort;
-    QPushButton* Command1;
+    QPushButton* Command1; // listen on TextPort, or stop listening
     QPlainTextEdit* TextReceive;
-    QCheckBox* Check1;
+    QCheckBox* Check1; // relay each client's data to the other clients
     QPlainTextEdit* TextLog;
     QLabel* Label2;
     QListWidget* List1;
     QLineEdit* TextSend;
-    QPushButton* Command2;
+    QPushButton* Command2; // send TextSend to the selected clients
     QPushButton* m_sendAll;
     QCheckBox* m_hexSend;
     QCheckBox* m_hexView;
@@ -153,7 +153,7 @@ private:
     QCheckBox* m_logFile;
     QCheckBox* m_raw;
     QComboBox* m_language;
-    QTimer* Timer1;
+    QTimer* Timer1; // the idle tick: a client silent for more than 60 ticks is dropped
     QTimer* displayTimer_;
     QTimer* stallTimer_;
     QTimer* m_countersTimer;
