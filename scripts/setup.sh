@@ -42,6 +42,7 @@ packages=(
     tftp-hpa
     ncat
     valgrind
+    ser2net
 )
 
 missing_packages() {

@@ -10,7 +10,7 @@ build="$(cd "${1:-${QRV_BUILD_DIR:-$here/build}}" && pwd)"
 database="$build/compile_commands.json"
 [ -f "$database" ] || { echo "tidy: no $database (configure and build first)" >&2; exit 2; }
 
-folders="bench|devcfg|modsetup|platform|simulators|tcptool|tests"
+folders="bench|devcfg|modsetup|platform|simulators|tcptool|tests|ttybridge"
 # Only sources under the project's folders: Qt's moc output lives in the build folder.
 mapfile -t sources < <(python3 - "$database" "$here" "$folders" <<'EOF'
 import json, re, sys

@@ -82,7 +82,28 @@ inline Pumped pump(int a, const QByteArray& toB, int b, const QByteArray& toA, q
 
 // What arrives on fd within timeoutMs, stopping early once count bytes are there.
 inline QByteArray readFor(int fd, qsizetype count, int timeoutMs) {
-    return pump(fd, {}, fd, {}, count, 0, timeoutMs).atA;
+    QByteArray got;
+    QDeadlineTimer deadline(timeoutMs);
+    char buffer[65536];
+    while (got.size() < count && !deadline.hasExpired()) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 50) > 0)
+            got.append(buffer, qMax<ssize_t>(::read(fd, buffer, sizeof buffer), 0));
+    }
+    return got;
+}
+
+// Writes all of bytes to a non-blocking fd within timeoutMs; how many went.
+inline qsizetype writeAll(int fd, const QByteArray& bytes, int timeoutMs) {
+    qsizetype sent = 0;
+    QDeadlineTimer deadline(timeoutMs);
+    while (sent < bytes.size() && !deadline.hasExpired()) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, 50) > 0)
+            sent += qMax<ssize_t>(
+                ::write(fd, bytes.constData() + sent, size_t(bytes.size() - sent)), 0);
+    }
+    return sent;
 }
 
 inline QString bridgePath() {
@@ -122,10 +143,14 @@ public:
             m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         }
     }
+    // The device from the start line, read now or earlier.
     QString device() {
+        for (const QJsonObject& line : std::as_const(m_seen)) {
+            if (line.value(QStringLiteral("event")).toString() == QLatin1String("started"))
+                return line.value(QStringLiteral("device")).toString();
+        }
         return waitFor(QStringLiteral("started")).value(QStringLiteral("device")).toString();
     }
-    QList<QJsonObject> seen() const { return m_seen; }
     // Stops it as systemd or Ctrl-C would; true when it ended by itself with status 0.
     bool stop() {
         ::kill(pid_t(m_process.processId()), SIGTERM);

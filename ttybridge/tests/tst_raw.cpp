@@ -60,7 +60,7 @@ private slots:
         QVERIFY(!bridge.waitFor(QStringLiteral("disconnected")).isEmpty());
 
         const QByteArray written = randomBytes(100 * 1024, 3);
-        QCOMPARE(pump(device, written, device, {}, 0, 0, 5000).atA.size(), 0);
+        QCOMPARE(writeAll(device, written, 5000), written.size());
         qint64 dropped = 0;
         while (dropped < written.size() - Kept) {
             const QJsonObject report = bridge.waitFor(QStringLiteral("bytes_dropped"));
@@ -85,9 +85,9 @@ private slots:
         Listener second;
         BridgeProcess one(bridgeTo(first, folder, QStringLiteral("one")));
         BridgeProcess two(bridgeTo(second, folder, QStringLiteral("two")));
+        QVERIFY(!one.device().isEmpty());
         const int deviceOne = openDevice(folder.filePath(QStringLiteral("one")));
         const int deviceTwo = openDevice(two.device());
-        QVERIFY(!one.device().isEmpty());
         const int peerOne = first.accept();
         const int peerTwo = second.accept();
         const Pumped viaOne = pump(deviceOne, "to one", peerOne, "from one", 8, 6, 3000);
