@@ -10,6 +10,7 @@
 #include <Jpeg.h>
 #include <QRVLang.h>
 #include <SingleModule.h>
+#include <Telnet.h>
 #include <untLang.h>
 #include <untPublic.h>
 
@@ -204,6 +205,30 @@ void tcpArrivals() {
               arrival(1, QByteArray(1200, 'x')) + arrival(2, QByteArray(600, '\xB0')));
 }
 
+// What an RFC 2217 server sends: ser2net's opening and its answers to five SET commands,
+// data with escapes, a signature request and flow control, cut into reads.
+void comPortStreams() {
+    using namespace ttybridge::telnet;
+    const auto report = [](int command, const QByteArray& value) {
+        return subnegotiation(OptionComPort, char(command) + value);
+    };
+    const QByteArray opening = QByteArray::fromHex("fffb03fffd03fffb01fffe01fffd00fffb00fffd2c");
+    const QByteArray answers = report(101, QByteArray::fromHex("0000e100")) + report(102, "\x07") +
+                               report(103, "\x03") + report(104, "\x01") + report(105, "\x01");
+    QByteArray data;
+    appendData(data, "\xff\r\x00\r\nAB\xff", 8, false);
+    writeSeed("fuzz_ttybridge_rfc2217", "ser2net_session",
+              QByteArray(1, 0) + chunk(opening) + chunk(answers.left(9)) + chunk(answers.mid(9)) +
+                  chunk(data));
+    writeSeed("fuzz_ttybridge_rfc2217", "signature_and_flow",
+              QByteArray(1, 1) + chunk(report(100, {}) + report(100, "ser2net")) +
+                  chunk(report(108, {}) + data + report(109, {}) + report(107, "\x30")));
+    writeSeed("fuzz_ttybridge_rfc2217", "refusals",
+              QByteArray(1, 0) + chunk(QByteArray::fromHex("fffe2cfffe00fffc00fffd18fffb1f")) +
+                  chunk(QByteArray::fromHex("0d000d0a41fffa2c65ffff")) +
+                  chunk("\xff\xff\x00\xff\xf0"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +250,7 @@ int main(int argc, char** argv) {
     modsetupSerial();
     pictures();
     tcpArrivals();
+    comPortStreams();
     QDir(scratch).removeRecursively();
     return 0;
 }

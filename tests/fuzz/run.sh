@@ -41,6 +41,7 @@ declare -A runs=(
     [fuzz_modsetup_setting]=1200
     [fuzz_modsetup_lang]=40000
     [fuzz_tcptool_arrival]=200000
+    [fuzz_ttybridge_rfc2217]=200000
 )
 
 CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja -DQRV_FUZZ=ON \

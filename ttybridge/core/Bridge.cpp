@@ -17,8 +17,8 @@ using std::chrono::milliseconds;
 
 namespace {
 
-constexpr qsizetype ReadSize = 64 * 1024;
-constexpr qsizetype ChunkSize = 64 * 1024;
+constexpr qsizetype ReadSize = qsizetype(64) * 1024;
+constexpr qsizetype ChunkSize = qsizetype(64) * 1024;
 constexpr milliseconds DropReportInterval{1000};
 // Each wake-up writes at most this many times to one side, so the other side gets its turn.
 constexpr int WritesPerWake = 8;

@@ -28,7 +28,7 @@ class Bridge {
 public:
     // What the device's programs may write while there is no connection, sent after the
     // next connect; more is dropped and counted.
-    static constexpr qsizetype DisconnectedBufferLimit = 64 * 1024;
+    static constexpr qsizetype DisconnectedBufferLimit = qsizetype(64) * 1024;
     // How often the device's line settings are looked at.
     static constexpr std::chrono::milliseconds SettingsCheckInterval{50};
     static constexpr std::chrono::milliseconds ConnectTimeout{5000};

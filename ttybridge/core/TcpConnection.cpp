@@ -27,7 +27,7 @@ void setOption(int descriptor, int level, int name, int value) {
 } // namespace
 
 QString connectionCause(int code, quint16 port) {
-    const QString text = QString::fromLocal8Bit(std::strerror(code));
+    QString text = QString::fromLocal8Bit(std::strerror(code));
     switch (code) {
     case ECONNREFUSED:
         return QStringLiteral("%1 (nothing listens on port %2: is the module's port in work mode "

@@ -133,7 +133,7 @@ public:
         QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             while (m_process.canReadLine()) {
-                const QJsonObject line = QJsonDocument::fromJson(m_process.readLine()).object();
+                QJsonObject line = QJsonDocument::fromJson(m_process.readLine()).object();
                 m_seen << line;
                 if (line.value(QStringLiteral("event")).toString() == event)
                     return line;
@@ -181,8 +181,9 @@ public:
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_fd, 4);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_fd, 4) != 0)
+            qFatal("cannot listen on loopback port %u", unsigned(port));
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
     }

@@ -12,7 +12,7 @@ using namespace fixture;
 
 namespace {
 
-constexpr qsizetype Kept = 64 * 1024;
+constexpr qsizetype Kept = qsizetype(64) * 1024;
 
 QStringList bridgeTo(const Listener& listener, const QTemporaryDir& folder,
                      const QString& name = QStringLiteral("dev")) {
@@ -59,7 +59,7 @@ private slots:
         ::close(peer);
         QVERIFY(!bridge.waitFor(QStringLiteral("disconnected")).isEmpty());
 
-        const QByteArray written = randomBytes(100 * 1024, 3);
+        const QByteArray written = randomBytes(qsizetype(100) * 1024, 3);
         QCOMPARE(writeAll(device, written, 5000), written.size());
         qint64 dropped = 0;
         while (dropped < written.size() - Kept) {

@@ -177,12 +177,12 @@ private slots:
         QProcess::execute(QStringLiteral("stty"),
                           {QStringLiteral("-F"), m_local, QStringLiteral("19200")});
         QVERIFY(!bridge.waitFor(QStringLiteral("line_settings_sent")).isEmpty());
-        const QByteArray before = randomBytes(256 * 1024, 21);
+        const QByteArray before = randomBytes(qsizetype(256) * 1024, 21);
         QVERIFY(pump(local, before, serial, {}, 0, before.size(), 20000).atB == before);
 
         stopSer2net();
         QVERIFY(!bridge.waitFor(QStringLiteral("disconnected")).isEmpty());
-        const QByteArray meanwhile = randomBytes(48 * 1024, 22);
+        const QByteArray meanwhile = randomBytes(qsizetype(48) * 1024, 22);
         QCOMPARE(writeAll(local, meanwhile, 3000), meanwhile.size());
         startSer2net();
 
@@ -192,8 +192,8 @@ private slots:
         const QByteArray arrived = readFor(serial, meanwhile.size(), 20000);
         QCOMPARE(arrived.size(), meanwhile.size());
         QVERIFY(arrived == meanwhile);
-        const QByteArray up = randomBytes(256 * 1024, 23);
-        const QByteArray down = randomBytes(256 * 1024, 24);
+        const QByteArray up = randomBytes(qsizetype(256) * 1024, 23);
+        const QByteArray down = randomBytes(qsizetype(256) * 1024, 24);
         const Pumped after = pump(local, up, serial, down, down.size(), up.size(), 30000);
         QVERIFY(after.atB == up);
         QVERIFY(after.atA == down);
