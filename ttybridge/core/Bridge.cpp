@@ -200,9 +200,18 @@ void Bridge::connectionEnded(const QString& cause, Clock::time_point now) {
     m_log.disconnected(cause, pause, wasConnected);
 }
 
+// Reads what the device has, a few reads at a time (a pseudo-terminal hands out at most a
+// few kilobytes per read), and sends it straight on when nothing else waits.
 bool Bridge::readDevice() {
-    const ssize_t got = ::read(m_device.masterDescriptor(), m_buffer.data(), size_t(ReadSize));
-    if (got <= 0)
+    qsizetype got = 0;
+    for (int round = 0; round < WritesPerWake && got < ReadSize; ++round) {
+        const ssize_t n =
+            ::read(m_device.masterDescriptor(), m_buffer.data() + got, size_t(ReadSize - got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (got == 0)
         return false;
     qsizetype kept = got;
     if (m_state != State::Connected) {
@@ -210,8 +219,14 @@ bool Bridge::readDevice() {
             got, std::max<qsizetype>(0, DisconnectedBufferLimit - m_toNetwork.size()));
         m_droppedUnreported += got - kept;
     }
-    m_toNetwork.append(m_buffer.constData(), kept);
-    return true;
+    qsizetype sent = 0;
+    if (m_state == State::Connected && !m_session && m_chunkWire.isEmpty() &&
+        m_toNetwork.isEmpty()) {
+        sent = qMax<ssize_t>(
+            0, ::send(m_socket, m_buffer.constData(), size_t(kept), MSG_NOSIGNAL | MSG_DONTWAIT));
+    }
+    m_toNetwork.append(m_buffer.constData() + sent, kept - sent);
+    return !m_toNetwork.isEmpty();
 }
 
 void Bridge::writeDevice() {
