@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,7 +27,22 @@ struct Figures {
     double upMibPerSecond = 0;   // device to TCP
     double downMibPerSecond = 0; // TCP to device
     double roundTripMicroseconds = 0;
+    double processorMsPerMib = 0; // the bridge's own processor time for the streams
 };
+
+// Processor time (user and system) the process has used so far, in milliseconds.
+double processorMs(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    // Fields 14 and 15 of the file (user and system ticks), counted after the name.
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1000.0 /
+           double(::sysconf(_SC_CLK_TCK));
+}
 
 int listenOnLoopback(quint16* port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -131,8 +147,11 @@ Figures measure(const QString& program, const QStringList& arguments, const QStr
     ::setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     QThread::msleep(200);
     const int device = openRaw(link);
+    const double processorBefore = processorMs(bridge.processId());
     figures.upMibPerSecond = stream(device, peer, bytes);
     figures.downMibPerSecond = stream(peer, device, bytes);
+    figures.processorMsPerMib =
+        (processorMs(bridge.processId()) - processorBefore) / double(2 * (bytes >> 20));
     figures.roundTripMicroseconds = roundTrip(device, peer, trips);
     ::close(device);
     ::close(peer);
@@ -148,13 +167,14 @@ double median(std::vector<double> values) {
 
 // The median of each figure over the rounds.
 Figures medians(const std::vector<Figures>& rounds) {
-    std::vector<double> up, down, trip;
+    std::vector<double> up, down, trip, processor;
     for (const Figures& figures : rounds) {
         up.push_back(figures.upMibPerSecond);
         down.push_back(figures.downMibPerSecond);
         trip.push_back(figures.roundTripMicroseconds);
+        processor.push_back(figures.processorMsPerMib);
     }
-    return {median(up), median(down), median(trip)};
+    return {median(up), median(down), median(trip), median(processor)};
 }
 
 } // namespace
@@ -194,16 +214,19 @@ int main(int argc, char** argv) {
     std::printf(
         "%lld MiB each way and %d round trips of 32 bytes per round, %d rounds, on loopback\n",
         qint64(mib), trips, rounds);
-    std::printf("%-22s %12s %12s %14s\n", "", "up MiB/s", "down MiB/s", "round trip us");
-    std::printf("%-22s %12.1f %12.1f %14.1f\n", "ttybridge", own.upMibPerSecond,
-                own.downMibPerSecond, own.roundTripMicroseconds);
-    std::printf("%-22s %12.1f %12.1f %14.1f\n", "socat PTY,raw,echo=0", socat.upMibPerSecond,
-                socat.downMibPerSecond, socat.roundTripMicroseconds);
+    std::printf("%-22s %10s %10s %15s %14s\n", "", "up MiB/s", "down MiB/s", "round trip us",
+                "processor ms/MiB");
+    for (const auto& [name, figures] :
+         {std::pair{"ttybridge", own}, std::pair{"socat PTY,raw,echo=0", socat}})
+        std::printf("%-22s %10.1f %10.1f %15.1f %14.2f\n", name, figures.upMibPerSecond,
+                    figures.downMibPerSecond, figures.roundTripMicroseconds,
+                    figures.processorMsPerMib);
     std::printf("ratio (ttybridge/socat): throughput up %.2fx, down %.2fx (target >= 1.0x); "
-                "round trip %.2fx (target <= 1.2x)\n",
+                "round trip %.2fx (target <= 1.2x); processor time per MiB %.2fx\n",
                 own.upMibPerSecond / socat.upMibPerSecond,
                 own.downMibPerSecond / socat.downMibPerSecond,
-                own.roundTripMicroseconds / socat.roundTripMicroseconds);
+                own.roundTripMicroseconds / socat.roundTripMicroseconds,
+                own.processorMsPerMib / socat.processorMsPerMib);
     ::close(listener);
     return 0;
 }
