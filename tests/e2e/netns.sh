@@ -9,8 +9,9 @@
 #   e2e_start NS LOG CMD...   run CMD in namespace NS in the background, output to LOG
 #   e2e_wait_for FILE TEXT S  wait up to S seconds for TEXT to appear in FILE
 #   e2e_fail MESSAGE          report and exit 1
-#   e2e_wait_link ADDRESS     wait (5 s at most) until the PC namespace reaches ADDRESS, for
-#                             tests whose first datagram goes out only once
+#   e2e_wait_link ADDRESS     wait (5 s at most) until the PC namespace reaches ADDRESS (by
+#                             ping, else the facing link's state), for tests whose first
+#                             datagram goes out only once
 #
 # After e2e_setup: E2E_NS_PC, E2E_NS_MODULE, E2E_PC_ADDR, E2E_MODULE_ADDR, E2E_WORK.
 
@@ -88,9 +89,14 @@ e2e_start() {
 }
 
 e2e_wait_link() {
-    local tries
+    local tries dev
+    dev=$(ip -n "$E2E_NS_PC" route get "$1" 2>/dev/null | grep -o 'dev [^ ]*' | cut -d' ' -f2)
     for ((tries = 0; tries < 50; ++tries)); do
-        ip netns exec "$E2E_NS_PC" ping -c 1 -W 1 "$1" >/dev/null 2>&1 && return 0
+        if command -v ping >/dev/null; then
+            ip netns exec "$E2E_NS_PC" ping -c 1 -W 1 "$1" >/dev/null 2>&1 && return 0
+        elif [ -n "$dev" ] && ip -n "$E2E_NS_PC" -o link show dev "$dev" | grep -q 'state UP'; then
+            return 0
+        fi
         sleep 0.1
     done
     return 1
@@ -118,6 +124,26 @@ e2e_cleanup_lan() {
         ip netns del "$ns" 2>/dev/null
     done
     e2e_cleanup
+}
+
+# After e2e_setup: one more module namespace on a subnet of its own, 10.203.N.0/24 with
+# the PC at .1 and the module at .2, on its own interface of the PC namespace.
+#   e2e_add_subnet N   appends to E2E_NS_MODULES and E2E_MODULE_ADDRS; sets E2E_PC_IFACE_N
+e2e_add_subnet() {
+    local n=$1 id=${E2E_NS_PC#qrv-e2e-}
+    id=${id%-pc}
+    local ns="qrv-e2e-$id-s$n" pc_end="qv${id}s$n" module_end="qv${id}t$n"
+    trap e2e_cleanup_lan EXIT
+    ip netns add "$ns" || e2e_fail "cannot create the namespace of subnet $n"
+    E2E_NS_MODULES+=("$ns")
+    E2E_MODULE_ADDRS+=("10.203.$n.2")
+    ip link add "$pc_end" netns "$E2E_NS_PC" type veth peer name "$module_end" netns "$ns" ||
+        e2e_fail "cannot create the veth pair of subnet $n"
+    ip -n "$E2E_NS_PC" addr add "10.203.$n.1/24" dev "$pc_end" || e2e_fail "cannot address $pc_end"
+    ip -n "$ns" addr add "10.203.$n.2/24" dev "$module_end" || e2e_fail "cannot address $module_end"
+    ip -n "$E2E_NS_PC" link set "$pc_end" up && ip -n "$ns" link set lo up &&
+        ip -n "$ns" link set "$module_end" up || e2e_fail "cannot bring up subnet $n"
+    printf -v "E2E_PC_IFACE_$n" '%s' "$pc_end"
 }
 
 e2e_setup_lan() {
