@@ -149,8 +149,8 @@ int distinctModules(const QByteArray& document) {
     const QJsonObject root = QJsonDocument::fromJson(document).object();
     QSet<QString> macs;
     const QJsonArray modules = root.value(QStringLiteral("modules")).toArray();
-    for (qsizetype i = 0; i < modules.size(); ++i)
-        macs.insert(modules.at(i).toObject().value(QStringLiteral("mac")).toString());
+    for (const auto& module : modules)
+        macs.insert(module.toObject().value(QStringLiteral("mac")).toString());
     return root.value(QStringLiteral("count")).toInt() == macs.size() ? int(macs.size()) : -1;
 }
 
