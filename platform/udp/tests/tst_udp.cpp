@@ -37,6 +37,35 @@ class TestUdp : public QObject {
 private slots:
     void initTestCase() { qRegisterMetaType<Datagram>(); }
 
+    // Without a default route, a limited broadcast leaves by every interface; with one
+    // chosen, only that interface's subnet hears it, and other addresses are unchanged.
+    void chosenInterfaceNarrowsBroadcasts() {
+        VirtualLan lan;
+        UdpNetwork& pc = lan.addHost(ip("192.168.0.10"));
+        UdpNetwork& near = lan.addHost(ip("192.168.0.7"));
+        UdpNetwork& far = lan.addHost(ip("10.0.0.7"));
+        auto pcSocket = boundSocket(pc, 1901);
+        auto nearSocket = boundSocket(near, 1901);
+        auto farSocket = boundSocket(far, 1901);
+        QSignalSpy nearSpy(nearSocket.get(), &UdpSocket::received);
+        QSignalSpy farSpy(farSocket.get(), &UdpSocket::received);
+        QCOMPARE(pc.interfaceNamed(QStringLiteral("vlan0"))->broadcast, ip("192.168.0.255"));
+        QVERIFY(!pc.interfaceNamed(QStringLiteral("eth9")));
+
+        pc.setBroadcastInterface(pc.interfaceNamed(QStringLiteral("vlan0")));
+        QVERIFY(pcSocket->send("narrow", ip("255.255.255.255"), 1901));
+        QVERIFY(pcSocket->send("direct", ip("10.0.0.7"), 1901));
+        QTRY_COMPARE(farSpy.size(), 1);
+        QCOMPARE(received(farSpy).at(0).data, QByteArray("direct"));
+        QCOMPARE(nearSpy.size(), 1);
+        QCOMPARE(received(nearSpy).at(0).data, QByteArray("narrow"));
+
+        pc.setBroadcastInterface(std::nullopt);
+        QVERIFY(pcSocket->send("wide", ip("255.255.255.255"), 1901));
+        QTRY_COMPARE(farSpy.size(), 2);
+        QCOMPARE(received(farSpy).at(1).data, QByteArray("wide"));
+    }
+
     void broadcastReachesEveryHostIncludingSender() {
         VirtualLan lan;
         UdpNetwork& pc = lan.addHost(ip("192.168.0.10"));
