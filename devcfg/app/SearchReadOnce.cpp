@@ -3,12 +3,13 @@
 #include "frmMain.h"
 #include "untLang.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextStream>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace devcfg {
 namespace {
@@ -24,12 +25,13 @@ QString PanelText(Tfrm_Main& mainForm, int panel) {
 
 void Finish(Tfrm_Main& mainForm, bool read) {
     QTextStream out(stdout);
-    const auto* list = mainForm.findChild<QTreeWidget*>(QStringLiteral("lv1"));
-    out << "rows: " << list->topLevelItemCount() << '\n';
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = list->topLevelItem(i);
-        out << "row: " << row->text(0) << '\t' << row->text(1) << '\t' << row->text(2) << '\t'
-            << row->text(3) << '\n';
+    const QAbstractItemModel* rows = mainForm.findChild<QTreeView*>(QStringLiteral("lv1"))->model();
+    out << "rows: " << rows->rowCount() << '\n';
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        out << "row:";
+        for (int column = 0; column < rows->columnCount(); ++column)
+            out << (column ? '\t' : ' ') << rows->index(i, column).data().toString();
+        out << '\n';
     }
     out << "status: " << PanelText(mainForm, 0) << '\n';
     out << "edt_StaticIP: "
@@ -50,12 +52,12 @@ void WaitForRead(Tfrm_Main& mainForm, int pollsLeft) {
 }
 
 void ChooseFirstRow(Tfrm_Main& mainForm) {
-    auto* list = mainForm.findChild<QTreeWidget*>(QStringLiteral("lv1"));
-    if (list->topLevelItemCount() == 0) {
+    auto* list = mainForm.findChild<QTreeView*>(QStringLiteral("lv1"));
+    if (list->model()->rowCount() == 0) {
         Finish(mainForm, false);
         return;
     }
-    list->setCurrentItem(list->topLevelItem(0)); // the highlight chooses the module
+    list->setCurrentIndex(list->model()->index(0, 0)); // the highlight chooses the module
     WaitForRead(mainForm, ReadPolls);
 }
 

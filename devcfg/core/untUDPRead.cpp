@@ -24,15 +24,30 @@ ReplyKind statusKind(quint8 status) {
     }
 }
 
+const quint8* bytesOf(const QByteArray& datagram) {
+    return reinterpret_cast<const quint8*>(datagram.constData());
+}
+
+int searchVersion(const quint8* b) {
+    return b[SearchVersionAt] + 256 * b[SearchVersionAt + 1];
+}
+
 SearchRow searchRow(const QByteArray& datagram) {
-    const auto* b = reinterpret_cast<const quint8*>(datagram.constData());
     SearchRow row;
-    row.ip = DottedIpv4Text(b[SearchIpAt], b[SearchIpAt + 1], b[SearchIpAt + 2], b[SearchIpAt + 3]);
-    row.mac = MacBytesToText(b + SearchMacAt);
-    row.version = b[SearchVersionAt] + 256 * b[SearchVersionAt + 1];
-    row.name = CharFieldToText(b + SearchNameAt, SearchNameWidth);
+    row.ip = SearchFieldText(datagram, SearchField::Ip);
+    row.mac = SearchFieldText(datagram, SearchField::Mac);
+    row.version = searchVersion(bytesOf(datagram));
+    row.name = SearchFieldText(datagram, SearchField::Name);
     row.record = datagram;
     return row;
+}
+
+// The six MAC bytes as one key.
+quint64 macKey(const QByteArray& searchReply) {
+    quint64 key = 0;
+    for (int i = 0; i < 6; ++i)
+        key = key << 8 | bytesOf(searchReply)[SearchMacAt + i];
+    return key;
 }
 
 } // namespace
@@ -53,7 +68,7 @@ Reply ClassifyReply(const QByteArray& datagram) {
             reply.kind = statusKind(b[3]);
         break;
     case SearchReplySize:
-        if (b[0] == PacketHead && b[1] == SearchReplySize && b[2] == cmdSearch) {
+        if (IsSearchReply(datagram)) {
             reply.kind = ReplyKind::Search;
             reply.search = searchRow(datagram);
         }
@@ -68,15 +83,46 @@ Reply ClassifyReply(const QByteArray& datagram) {
     return reply;
 }
 
+bool IsSearchReply(const QByteArray& datagram) {
+    const quint8* b = bytesOf(datagram);
+    return datagram.size() == SearchReplySize && b[0] == PacketHead && b[1] == SearchReplySize &&
+           b[2] == cmdSearch;
+}
+
+QString SearchFieldText(const QByteArray& reply, SearchField field) {
+    if (reply.size() < SearchReplySize)
+        return QString();
+    const quint8* b = bytesOf(reply);
+    switch (field) {
+    case SearchField::Ip:
+        return DottedIpv4Text(b[SearchIpAt], b[SearchIpAt + 1], b[SearchIpAt + 2],
+                              b[SearchIpAt + 3]);
+    case SearchField::Name:
+        return CharFieldToText(b + SearchNameAt, SearchNameWidth);
+    case SearchField::Mac:
+        return MacBytesToText(b + SearchMacAt);
+    case SearchField::Version:
+        return QString::number(searchVersion(b));
+    }
+    return QString();
+}
+
 QString CheckCodeText(quint8 code) {
     return HexByteText(code);
 }
 
 bool DeviceRecordList::add(const SearchRow& row) {
-    if (macs.contains(row.mac))
+    return add(row.record);
+}
+
+bool DeviceRecordList::add(const QByteArray& searchReply) {
+    if (searchReply.size() < SearchReplySize)
         return false;
-    macs.insert(row.mac);
-    records.append(row.record);
+    const qsizetype before = macs.size();
+    macs.insert(macKey(searchReply));
+    if (macs.size() == before)
+        return false;
+    records.append(searchReply);
     return true;
 }
 

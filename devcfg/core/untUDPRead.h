@@ -39,15 +39,24 @@ struct Reply {
 
 Reply ClassifyReply(const QByteArray& datagram);
 
+// A 36-byte search reply by its marker bytes; tells a search reply apart without building
+// its texts, for a busy search.
+bool IsSearchReply(const QByteArray& datagram);
+
+// One text of a search reply as the search list shows it.
+enum class SearchField { Ip, Name, Mac, Version };
+QString SearchFieldText(const QByteArray& reply, SearchField field);
+
 // The two hexadecimal digits a check error shows.
 QString CheckCodeText(quint8 code);
 
 // DeviceRecords: one 36-byte search reply per row of the search list, in arrival order.
-// The first reply of a MAC wins; a set of the listed MAC texts keeps the test linear.
+// The first reply of a MAC wins; a set of the listed MACs' six bytes keeps the test linear.
 class DeviceRecordList {
 public:
     // False (and nothing changes) when the MAC is already listed.
     bool add(const SearchRow& row);
+    bool add(const QByteArray& searchReply);
     void clear();
     int count() const { return static_cast<int>(records.size()); }
     // nullptr outside 0..count-1; valid until the next add or clear.
@@ -56,7 +65,7 @@ public:
 
 private:
     QList<QByteArray> records;
-    QSet<QString> macs;
+    QSet<quint64> macs;
 };
 
 } // namespace devcfg

@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "QRVVersion.h"
+#include "SearchListModel.h"
 #include "TypingLimit.h"
 #include "frmLog.h"
 #include "frmUpgrade.h"
@@ -26,11 +27,13 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <stdexcept>
 
@@ -38,8 +41,9 @@ namespace devcfg {
 namespace {
 
 constexpr int SelectableVersion = 2002;
-constexpr int ColumnPadding = 10; // the cell's margins on both sides
 constexpr int MinimumNameWidth = 40;
+constexpr int ClassicIpWidth = 80, ClassicNameWidth = 120, ClassicMacWidth = 110,
+              ClassicVersionWidth = 54;
 
 QString Text(const char* key) {
     return GetLangText(QString::fromLatin1(key));
@@ -80,6 +84,12 @@ void ShadeLabel(QLabel* label, bool enabled) {
         palette.setColor(QPalette::WindowText,
                          palette.color(QPalette::Disabled, QPalette::WindowText));
     label->setPalette(palette);
+}
+
+// What a list cell needs beside its text: the style's text margins and a little air.
+int CellPadding(const QWidget* view) {
+    constexpr int Air = 2;
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + Air;
 }
 
 QByteArray ImageBytes(const ConfigImage& image, int offset, int count) {
@@ -126,8 +136,14 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
     SetupUdpServer();
 }
 
-Tfrm_Main::~Tfrm_Main() {
-    qDeleteAll(pendingRows);
+Tfrm_Main::~Tfrm_Main() = default;
+
+const QByteArray* Tfrm_Main::SelectedRecord() const {
+    return DeviceRecords().record(selectedRecordIndex);
+}
+
+const DeviceRecordList& Tfrm_Main::DeviceRecords() const {
+    return m_searchList->records();
 }
 
 void Tfrm_Main::SetDialogs(QDialog* about, Tfrm_Log* log, Tfrm_Upgrade* upgrade) {
@@ -181,9 +197,14 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
     auto* group = new QGroupBox;
     group->setObjectName(QStringLiteral("grp_SearchList"));
 
-    lv1 = new QTreeWidget(group);
+    lv1 = new QTreeView(group);
     lv1->setObjectName(QStringLiteral("lv1"));
-    lv1->setColumnCount(4);
+    m_searchList = new SearchListModel(this);
+    lv1->setModel(m_searchList);
+    connect(m_searchList, &SearchListModel::rowsShown, this, [this](int rows) {
+        FitColumns(rows);
+        SetStatus(1, Text("lang_Hint_DevNum") + QString::number(rows));
+    });
     lv1->setRootIsDecorated(false);
     lv1->setItemsExpandable(false);
     lv1->setUniformRowHeights(true);
@@ -191,17 +212,16 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
     lv1->setSelectionMode(QAbstractItemView::SingleSelection);
     lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv1->header()->setStretchLastSection(false);
-    // The widths the original window gives its columns, widened where the desktop's font
-    // needs more for the longest address, MAC and version a row can show; the name takes
-    // what is left.
-    const QFontMetrics metrics(lv1->font());
-    const std::pair<int, const char*> columns[] = {
-        {80, "000.000.000.000"}, {120, ""}, {110, "00 00 00 00 00 00"}, {54, "00000"}};
-    int column = 0;
-    for (const auto& [width, longest] : columns) {
-        const int needed = metrics.horizontalAdvance(QLatin1String(longest)) + ColumnPadding;
-        lv1->setColumnWidth(column++, std::max(width, needed));
-    }
+    // The original window's widths, widened where the desktop's font needs more for a
+    // version; the IP and MAC columns grow with the texts listed (FitColumns) and the name
+    // takes what is left, so that the names fit beside them.
+    const QFontMetricsF metrics(lv1->font());
+    lv1->setColumnWidth(0, ClassicIpWidth);
+    lv1->setColumnWidth(1, ClassicNameWidth);
+    lv1->setColumnWidth(2, ClassicMacWidth);
+    lv1->setColumnWidth(
+        3, std::max(ClassicVersionWidth,
+                    qCeil(metrics.horizontalAdvance(QStringLiteral("00000"))) + CellPadding(lv1)));
     lv1->header()->setMinimumSectionSize(MinimumNameWidth);
     lv1->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     lv1->viewport()->installEventFilter(this);
@@ -477,12 +497,21 @@ bool Tfrm_Main::SendCommand(quint8 code, const QByteArray& payload) {
 void Tfrm_Main::ParseReply(const QByteArray& datagram, const platform::Ipv4Address& sender) {
     if (network.isOwnAddress(sender))
         return;
-    SetStatus(2, SearchPortText());
     tmr_Overtmr->stop();
+    if (IsSearchReply(datagram)) {
+        // A burst of search replies changes the list and the status bar once.
+        if (!m_deferredStatus[2])
+            DeferStatus(2, SearchPortText());
+        DeferStatus(0, QString());
+        m_searchList->add(datagram);
+        return;
+    }
+    SetStatus(2, SearchPortText());
     SetStatus(0, QString());
     const Reply reply = ClassifyReply(datagram);
     switch (reply.kind) {
     case ReplyKind::Ignored:
+    case ReplyKind::Search: // taken above
         break;
     case ReplyKind::CheckError:
         SetStatus(0, Text("lang_Hint_CheckErr") + CheckCodeText(reply.checkCode));
@@ -498,9 +527,6 @@ void Tfrm_Main::ParseReply(const QByteArray& datagram, const platform::Ipv4Addre
         if (frm_Log)
             frm_Log->ShowWithCaption(Text("lang_Hint_PswdErr"), false);
         break;
-    case ReplyKind::Search:
-        ShowSearchReply(reply.search);
-        break;
     case ReplyKind::Config:
         ShowConfigReply(datagram);
         break;
@@ -511,19 +537,47 @@ void Tfrm_Main::ParseReply(const QByteArray& datagram, const platform::Ipv4Addre
     }
 }
 
-void Tfrm_Main::ShowSearchReply(const SearchRow& row) {
-    if (!deviceRecords.add(row))
+void Tfrm_Main::DeferStatus(int panel, const QString& text) {
+    m_deferredStatus[panel] = text;
+    if (m_batchDue)
         return;
-    if (pendingRows.isEmpty())
-        QMetaObject::invokeMethod(this, &Tfrm_Main::AddPendingRows, Qt::QueuedConnection);
-    pendingRows.append(
-        new QTreeWidgetItem(QStringList{row.ip, row.name, row.mac, QString::number(row.version)}));
+    m_batchDue = true;
+    QMetaObject::invokeMethod(this, &Tfrm_Main::ShowBatch, Qt::QueuedConnection);
 }
 
-void Tfrm_Main::AddPendingRows() {
-    lv1->addTopLevelItems(pendingRows);
-    pendingRows.clear();
-    SetStatus(1, Text("lang_Hint_DevNum") + QString::number(deviceRecords.count()));
+void Tfrm_Main::ShowBatch() {
+    m_batchDue = false;
+    m_searchList->burstHandled();
+    for (int panel = 0; panel < int(statusPanels.size()); ++panel) {
+        if (m_deferredStatus[panel])
+            SetStatus(panel, *m_deferredStatus[panel]);
+    }
+}
+
+// Addresses and MACs are digits, letters A to F, dots and spaces: their advances are
+// measured once and added up per row, instead of laying out each row's text, so that a
+// flood of replies stays cheap.
+void Tfrm_Main::FitColumns(int rows) {
+    if (m_advances.empty()) {
+        const QFontMetricsF metrics(lv1->font());
+        m_advances.resize(128);
+        for (char c : QByteArrayView("0123456789ABCDEF. "))
+            m_advances[uchar(c)] = metrics.horizontalAdvance(QLatin1Char(c));
+    }
+    const auto advance = [this](const QString& text) {
+        qreal width = 0;
+        for (const QChar c : text)
+            width += c.unicode() < m_advances.size() ? m_advances[c.unicode()] : 0;
+        return width;
+    };
+    for (int row = m_fittedRows; row < rows; ++row) {
+        m_columnNeeds[0] = std::max(m_columnNeeds[0], advance(m_searchList->text(row, 0)));
+        m_columnNeeds[1] = std::max(m_columnNeeds[1], advance(m_searchList->text(row, 2)));
+    }
+    m_fittedRows = rows;
+    const int padding = CellPadding(lv1);
+    lv1->setColumnWidth(0, std::max(ClassicIpWidth, qCeil(m_columnNeeds[0]) + padding));
+    lv1->setColumnWidth(2, std::max(ClassicMacWidth, qCeil(m_columnNeeds[1]) + padding));
 }
 
 void Tfrm_Main::ShowConfigReply(const QByteArray& reply) {
@@ -662,12 +716,10 @@ PortSettings Tfrm_Main::PortPageValues(int port) const {
 
 void Tfrm_Main::btn_SearchClick() {
     SetStatus(1, Text("lang_Hint_Searching"));
-    lv1->clear();
-    qDeleteAll(pendingRows);
-    pendingRows.clear();
+    m_searchList->clear();
+    m_fittedRows = 0;
     selectedMAC.clear();
     selectedIP.clear();
-    deviceRecords.clear();
     selectedRecordIndex = -1;
     ReportEscapedError([this] { SendSearch(); });
 }
@@ -677,7 +729,7 @@ void Tfrm_Main::btn_OpenClick() {
     if (httpPort.isEmpty())
         return;
     platform::desktop().flushArpCache();
-    if (lv1->selectedItems().isEmpty()) {
+    if (!lv1->selectionModel()->hasSelection()) {
         SetStatus(0, Text("lang_Hint_NoTarget"));
         return;
     }
@@ -760,13 +812,14 @@ void Tfrm_Main::cbb_WorkModeChange() {
 void Tfrm_Main::lv1Click() {
     selectedIP.clear();
     selectedMAC.clear();
-    QTreeWidgetItem* row = lv1->currentItem();
-    if (lv1->topLevelItemCount() == 0 || !row || !row->isSelected())
+    const QModelIndex current = lv1->currentIndex();
+    if (!current.isValid() || !lv1->selectionModel()->isRowSelected(current.row()))
         return;
-    selectedIP = row->text(0);
-    selectedMAC = row->text(2);
-    selectedRecordIndex = lv1->indexOfTopLevelItem(row);
-    if (row->text(3).toInt() >= SelectableVersion)
+    const int row = current.row();
+    selectedIP = m_searchList->text(row, 0);
+    selectedMAC = m_searchList->text(row, 2);
+    selectedRecordIndex = row;
+    if (m_searchList->text(row, 3).toInt() >= SelectableVersion)
         RunCommand(6);
     else
         platform::desktop().showMessage(this, QGuiApplication::applicationDisplayName(),
@@ -841,7 +894,7 @@ void Tfrm_Main::ShowModal(QDialog* dialog) {
 void Tfrm_Main::closeEvent(QCloseEvent* event) {
     if (!closed) {
         closed = true;
-        deviceRecords.clear();
+        m_searchList->clear();
         selectedRecordIndex = -1;
         settings.IsChinese = IsChinese();
         SaveAndCloseSettings(settings, this, frm_Upgrade);
@@ -882,7 +935,7 @@ void Tfrm_Main::ListMouseReleased(const QMouseEvent& release) {
     const bool leftClick = release.button() == Qt::LeftButton;
     if (leftClick && !lv1->indexAt(release.position().toPoint()).isValid()) {
         lv1->clearSelection();
-        lv1->setCurrentItem(nullptr);
+        lv1->setCurrentIndex(QModelIndex());
     }
     m_mouseChoosing = false;
     if (leftClick || m_choiceMade)
@@ -904,6 +957,7 @@ UpgradeSelection UpgradeSelectionOf(const Tfrm_Main& mainForm) {
 
 void Tfrm_Main::SetStatus(int panel, const QString& text) {
     statusPanels[panel]->setText(text);
+    m_deferredStatus[panel].reset();
 }
 
 QString Tfrm_Main::SearchPortText() const {

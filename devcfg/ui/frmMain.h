@@ -12,6 +12,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -24,11 +26,11 @@ class QMouseEvent;
 class QPushButton;
 class QTabWidget;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace devcfg {
 
+class SearchListModel;
 class Tfrm_Log;
 class Tfrm_Upgrade;
 struct UpgradeSelection;
@@ -47,8 +49,8 @@ public:
     const QString& SelectedIP() const { return selectedIP; }
     const QString& SelectedMAC() const { return selectedMAC; }
     // The chosen module's 36-byte search reply; nullptr before the first choice.
-    const QByteArray* SelectedRecord() const { return deviceRecords.record(selectedRecordIndex); }
-    const DeviceRecordList& DeviceRecords() const { return deviceRecords; }
+    const QByteArray* SelectedRecord() const;
+    const DeviceRecordList& DeviceRecords() const;
     const ConfigImage& CurrentConfigImage() const { return configImage; }
 
     // (Re)binds the socket on the search port and reports the outcome on panel 2.
@@ -114,8 +116,9 @@ private:
     bool EnsureBound(QString* error);
     void ShowModal(QDialog* dialog);
 
-    void ShowSearchReply(const SearchRow& row);
-    void AddPendingRows();
+    void ShowBatch();
+    void FitColumns(int rows);
+    void DeferStatus(int panel, const QString& text);
     void ShowConfigReply(const QByteArray& reply);
     void ShowPanels(const QByteArray& image); // 193 or 256 bytes
     void CreateFileAndInterfaceEntries(QMenu* device);
@@ -132,7 +135,6 @@ private:
     ToolSettings settings;
     QString selectedIP, selectedMAC;
     int selectedRecordIndex = -1; // into DeviceRecords, which only a new search empties
-    DeviceRecordList deviceRecords;
     ConfigImage configImage{};
     int configReplySize = 0; // of the last configuration reply; 0 before the first
     QMenu* mniInterface = nullptr;
@@ -144,10 +146,16 @@ private:
     Tfrm_Log* frm_Log = nullptr;
     Tfrm_Upgrade* frm_Upgrade = nullptr;
 
-    QTreeWidget* lv1;
-    // Rows of replies that came in one burst, added together once the burst is handled:
-    // one by one, a search of thousands of modules spends most of its time in the list.
-    QList<QTreeWidgetItem*> pendingRows;
+    QTreeView* lv1;
+    // DeviceRecords and the rows of lv1. Replies that came in one burst become rows and
+    // status texts together once the burst is handled: one by one, a search of thousands
+    // of modules spends most of its time in the list and the status bar.
+    SearchListModel* m_searchList;
+    std::array<std::optional<QString>, 3> m_deferredStatus;
+    bool m_batchDue = false;
+    int m_fittedRows = 0;                 // rows FitColumns has seen
+    std::array<qreal, 2> m_columnNeeds{}; // widest address and MAC listed since start
+    std::vector<qreal> m_advances;        // of the list font's ASCII characters
     QPushButton *btn_Search, *btn_Open, *btn_Read, *btn_ReadTemp, *btn_Reset, *btn_SaveConfig,
         *btn_Default, *btn_BaseSave;
     QGroupBox *grp_SearchList, *grp_BaseSave;

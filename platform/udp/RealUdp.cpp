@@ -1,6 +1,6 @@
 // Real UDP sockets on the system's socket calls, watched by the event loop. Qt's own
 // datagram calls peek at each datagram before reading it; a search can bring thousands of
-// replies at once, and reading each one with a single call keeps the window up with them.
+// replies at once, and reading them many to a call keeps the window up with them.
 #include "UdpSocket.h"
 
 #include <QElapsedTimer>
@@ -30,6 +30,9 @@ constexpr qint64 InterfaceCacheMs = 1000;
 // Datagrams handled per wake-up, so a flood still lets the window paint and react.
 constexpr int DatagramsPerWakeUp = 2048;
 constexpr std::size_t MaxDatagramBytes = 65536;
+// Datagrams read per system call. Each slot holds the largest datagram; only the pages a
+// datagram fills are ever touched.
+constexpr int ReceiveSlots = 16;
 
 const Ipv4Address LimitedBroadcast(Ipv4Address::Broadcast);
 
@@ -208,21 +211,52 @@ private:
         return true;
     }
 
+    // The notifier is off meanwhile: a handler that runs a nested event loop must not
+    // start a second delivery, which would hand on later datagrams before earlier ones.
     void deliverPending() {
         const QPointer<RealUdpSocket> alive(this);
         const int readingFd = fd;
-        for (int i = 0; i < DatagramsPerWakeUp && alive && fd == readingFd; ++i) {
-            sockaddr_in from{};
-            socklen_t fromSize = sizeof from;
-            const ssize_t size = ::recvfrom(fd, buffer.data(), buffer.size(), MSG_DONTWAIT,
-                                            reinterpret_cast<sockaddr*>(&from), &fromSize);
-            if (size < 0)
+        notifier->setEnabled(false);
+        for (int taken = 0; taken < DatagramsPerWakeUp && alive && fd == readingFd;) {
+            const QList<Datagram> batch = receiveBatch();
+            for (const Datagram& datagram : batch) {
+                if (!alive || fd != readingFd)
+                    return;
+                emit received(datagram);
+            }
+            taken += int(batch.size());
+            if (batch.size() < ReceiveSlots)
                 break; // drained (or an ICMP report, which an unconnected socket ignores)
-            const Datagram datagram{QByteArray(buffer.data(), size),
-                                    Ipv4Address(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port),
-                                    localPort()};
-            emit received(datagram);
         }
+        if (alive && fd == readingFd)
+            notifier->setEnabled(true);
+    }
+
+    // Up to ReceiveSlots waiting datagrams, copied out of the slots before any is handed on.
+    QList<Datagram> receiveBatch() {
+        if (!m_receiveSlots) // not zero-filled: untouched pages are never made resident
+            m_receiveSlots =
+                std::make_unique_for_overwrite<char[]>(ReceiveSlots * MaxDatagramBytes);
+        std::array<iovec, ReceiveSlots> parts{};
+        std::array<sockaddr_in, ReceiveSlots> senders{};
+        std::array<mmsghdr, ReceiveSlots> messages{};
+        for (int i = 0; i < ReceiveSlots; ++i) {
+            parts[i] = {m_receiveSlots.get() + i * MaxDatagramBytes, MaxDatagramBytes};
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+            messages[i].msg_hdr.msg_iov = &parts[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int count = ::recvmmsg(fd, messages.data(), ReceiveSlots, MSG_DONTWAIT, nullptr);
+        QList<Datagram> batch;
+        batch.reserve(std::max(count, 0));
+        for (int i = 0; i < count; ++i) {
+            batch.append({QByteArray(static_cast<const char*>(parts[i].iov_base),
+                                     qsizetype(messages[i].msg_len)),
+                          Ipv4Address(ntohl(senders[i].sin_addr.s_addr)),
+                          ntohs(senders[i].sin_port), localPort()});
+        }
+        return batch;
     }
 
     bool sendOne(const QByteArray& data, const Ipv4Address& to, quint16 port) {
@@ -274,7 +308,7 @@ private:
     bool bound = false;
     mutable quint16 port = 0; // 0: not yet known
     std::unique_ptr<QSocketNotifier> notifier;
-    std::array<char, MaxDatagramBytes> buffer{};
+    std::unique_ptr<char[]> m_receiveSlots; // ReceiveSlots datagrams, from the first read
 };
 
 std::unique_ptr<UdpSocket> RealUdpNetwork::createSocket() {

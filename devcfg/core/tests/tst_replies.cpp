@@ -57,6 +57,7 @@ private slots:
         const Reply reply = ClassifyReply(datagram);
         QCOMPARE(reply.kind, kind);
         QCOMPARE(reply.length, int(datagram.size()));
+        QCOMPARE(IsSearchReply(datagram), kind == ReplyKind::Search);
     }
 
     void checkErrorCode() {
@@ -74,6 +75,11 @@ private slots:
         QCOMPARE(row.version, 2001);
         QCOMPARE(row.name, QStringLiteral("QRV-NETSER-K3X-A")); // 16 bytes, no terminator
         QCOMPARE(row.record, datagram);
+        // The list's cells, each made on its own.
+        QCOMPARE(SearchFieldText(datagram, SearchField::Ip), row.ip);
+        QCOMPARE(SearchFieldText(datagram, SearchField::Name), row.name);
+        QCOMPARE(SearchFieldText(datagram, SearchField::Mac), row.mac);
+        QCOMPARE(SearchFieldText(datagram, SearchField::Version), QStringLiteral("2001"));
     }
 
     void firstReplyOfAMacWins() {

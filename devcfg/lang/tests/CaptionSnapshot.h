@@ -4,6 +4,7 @@
 
 #include "untLang.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 #include <functional>
 
@@ -45,9 +45,10 @@ inline QString CaptionOf(QObject* control) {
                QString::number(combo->currentIndex());
     if (auto* tabs = qobject_cast<QTabWidget*>(control))
         return JoinedItems(tabs->count(), [tabs](int i) { return tabs->tabText(i); });
-    if (auto* tree = qobject_cast<QTreeWidget*>(control))
-        return JoinedItems(tree->columnCount(),
-                           [tree](int i) { return tree->headerItem()->text(i); });
+    if (auto* view = qobject_cast<QAbstractItemView*>(control); view && view->model())
+        return JoinedItems(view->model()->columnCount(), [view](int i) {
+            return view->model()->headerData(i, Qt::Horizontal).toString();
+        });
     return QString();
 }
 

@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -50,7 +50,17 @@ public:
     }
     QString panel(int index) const { return find<QLabel>(StatusPanelName(index))->text(); }
     QString text(const QString& edit) const { return find<QLineEdit>(edit)->text(); }
-    QTreeWidget* list() const { return find<QTreeWidget>(QStringLiteral("lv1")); }
+    QTreeView* list() const { return find<QTreeView>(QStringLiteral("lv1")); }
+    int rows() const { return list()->model()->rowCount(); }
+    QString cell(int row, int column) const {
+        return list()->model()->index(row, column).data().toString();
+    }
+    // The row whose IP column reads ip; invalid when there is none.
+    QModelIndex rowOf(const QString& ip) const {
+        const QModelIndexList found = list()->model()->match(
+            list()->model()->index(0, 0), Qt::DisplayRole, ip, 2, Qt::MatchExactly);
+        return found.size() == 1 ? found.first() : QModelIndex();
+    }
     QTimer* overtime() const { return find<QTimer>(QStringLiteral("tmr_Overtmr")); }
 
     // Through the application's event dispatch, as a user's click would go.
@@ -65,15 +75,14 @@ public:
 
     void search(int expectedRows) {
         click(QStringLiteral("btn_Search"));
-        QTRY_COMPARE_WITH_TIMEOUT(list()->topLevelItemCount(), expectedRows, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), expectedRows, 2000);
         settle();
     }
     void clickRow(const QString& ip) {
-        const QList<QTreeWidgetItem*> rows = list()->findItems(ip, Qt::MatchExactly, 0);
-        if (rows.size() != 1)
+        const QModelIndex row = rowOf(ip);
+        if (!row.isValid())
             qFatal("no row %s", qPrintable(ip));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                          list()->visualItemRect(rows.first()).center());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(row).center());
     }
     // Searches, clicks the module's row and waits for its configuration.
     void readModule(const QString& ip) {

@@ -3,6 +3,8 @@
 #include "MainWindowBench.h"
 #include "untPublic.h"
 
+#include <QAccessible>
+#include <QStyle>
 #include <QTabWidget>
 
 using namespace devcfg;
@@ -34,7 +36,7 @@ private slots:
         QCOMPARE(bench.panel(2), QStringLiteral(" Search Port:1901"));
         QCOMPARE(bench.window->objectName(), QStringLiteral("frm_Main"));
         QCOMPARE(bench.find<QWidget>("pnl_Client")->size(), QSize(807, 567));
-        QCOMPARE(bench.list()->columnCount(), 4);
+        QCOMPARE(bench.list()->model()->columnCount(), 4);
     }
 
     void searchBroadcastsAndListsEveryModule() {
@@ -43,12 +45,11 @@ private slots:
         QCOMPARE(bench.heard.first().toHex(' '), QByteArray("ff 01 01 02"));
         QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:4"));
         QCOMPARE(bench.window->DeviceRecords().count(), 4);
-        const QTreeWidgetItem* row =
-            bench.list()->findItems("192.168.0.7", Qt::MatchExactly, 0).value(0);
-        QVERIFY(row);
-        QCOMPARE(row->text(1), QStringLiteral("QRV-NETSER-K3X"));
-        QCOMPARE(row->text(2), QStringLiteral("00 1A 2B 3C 00 07"));
-        QCOMPARE(row->text(3), QStringLiteral("2002"));
+        const int row = bench.rowOf("192.168.0.7").row();
+        QVERIFY(row >= 0);
+        QCOMPARE(bench.cell(row, 1), QStringLiteral("QRV-NETSER-K3X"));
+        QCOMPARE(bench.cell(row, 2), QStringLiteral("00 1A 2B 3C 00 07"));
+        QCOMPARE(bench.cell(row, 3), QStringLiteral("2002"));
     }
 
     void rowsInArrivalOrderAndDuplicatesDropped() {
@@ -57,12 +58,50 @@ private slots:
         bench.sendFromStranger(searchReply(0x33, "third"));
         bench.sendFromStranger(searchReply(0x11, "first"));
         bench.sendFromStranger(searchReply(0x33, "again, other name"));
-        QCOMPARE(bench.list()->topLevelItemCount(), 6);
-        QCOMPARE(bench.list()->topLevelItem(4)->text(1), QStringLiteral("third"));
-        QCOMPARE(bench.list()->topLevelItem(5)->text(1), QStringLiteral("first"));
+        QCOMPARE(bench.rows(), 6);
+        QCOMPARE(bench.cell(4, 1), QStringLiteral("third"));
+        QCOMPARE(bench.cell(5, 1), QStringLiteral("first"));
         QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:6"));
         QCOMPARE(bench.window->DeviceRecords().count(), 6);
         QCOMPARE(*bench.window->DeviceRecords().record(4), searchReply(0x33, "third"));
+    }
+
+    // Module names fit beside the MAC and an address of a private network; no text is cut.
+    void noCellOfTheListIsCut() {
+        MainWindowBench bench;
+        bench.search(4);
+        QByteArray longAddress = searchReply(0xDF, "QRV-NETSER-K3X");
+        longAddress.replace(5, 4, QByteArray::fromHex("c0a80ac8")); // 192.168.10.200
+        bench.sendFromStranger(longAddress);
+        QTRY_COMPARE(bench.rows(), 5);
+        QTreeView* list = bench.list();
+        const QFontMetrics metrics(list->font());
+        const int margins =
+            2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int row = 0; row < bench.rows(); ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const QModelIndex cell = list->model()->index(row, column);
+                const QString text = cell.data().toString();
+                QVERIFY2(list->visualRect(cell).width() >=
+                             metrics.horizontalAdvance(text) + margins,
+                         qPrintable(text));
+            }
+        }
+    }
+
+    // The accessible names of the cells are their texts, as a screen reader reads them.
+    void cellsAreNamedByTheirTexts() {
+        MainWindowBench bench;
+        bench.search(4);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bench.list());
+        QVERIFY(list && list->tableInterface());
+        const int row = bench.rowOf("192.168.0.7").row();
+        for (int column = 0; column < 4; ++column) {
+            QAccessibleInterface* cell = list->tableInterface()->cellAt(row, column);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Name), bench.cell(row, column));
+        }
+        QCOMPARE(bench.cell(row, 1), QStringLiteral("QRV-NETSER-K3X"));
     }
 
     void ownEchoChangesNothing() {
@@ -105,7 +144,7 @@ private slots:
         bench.sendFromStranger(datagram);
         QCOMPARE(bench.panel(0), panel0);
         QCOMPARE(bench.panel(2), QStringLiteral(" Search Port:1901"));
-        QCOMPARE(bench.list()->topLevelItemCount(), 0);
+        QCOMPARE(bench.rows(), 0);
     }
 
     void anyLengthAndContentIsHandled() {
@@ -167,21 +206,21 @@ private slots:
         QFETCH(int, key);
         MainWindowBench bench;
         bench.search(4);
-        QTreeWidget* list = bench.list();
-        const QTreeWidgetItem* start = list->topLevelItem(1);
-        bench.clickRow(start->text(0));
+        QTreeView* list = bench.list();
+        const int start = 1;
+        bench.clickRow(bench.cell(start, 0));
         bench.settle();
         bench.heard.clear();
         bench.desktop.messages.clear();
         QTest::keyClick(list, Qt::Key(key));
-        const QTreeWidgetItem* highlighted = list->currentItem();
-        QVERIFY(highlighted && highlighted->isSelected());
+        const int highlighted = list->currentIndex().row();
+        QVERIFY(list->selectionModel()->isRowSelected(highlighted));
         QCOMPARE(highlighted == start, key == Qt::Key_Return);
-        const QByteArray mac = highlighted->text(2).toLatin1();
+        const QByteArray mac = bench.cell(highlighted, 2).toLatin1();
         QCOMPARE(bench.window->SelectedMAC(), QString::fromLatin1(mac));
-        QCOMPARE(bench.window->SelectedIP(), highlighted->text(0));
+        QCOMPARE(bench.window->SelectedIP(), bench.cell(highlighted, 0));
         bench.settle();
-        if (highlighted->text(3).toInt() >= 2002) {
+        if (bench.cell(highlighted, 3).toInt() >= 2002) {
             QCOMPARE(bench.heard.size(), 1);
             QCOMPARE(bench.heard.first().mid(2, 7).toHex(' ').toUpper(), "03 " + mac);
         } else {
@@ -211,7 +250,7 @@ private slots:
         bench.click("btn_Search");
         QVERIFY(bench.window->SelectedMAC().isEmpty());
         QVERIFY(!bench.window->SelectedRecord());
-        QTRY_COMPARE(bench.list()->topLevelItemCount(), 4);
+        QTRY_COMPARE(bench.rows(), 4);
     }
 
     void twoPortReplyHidesThePortTwoPage() {
@@ -284,8 +323,8 @@ private slots:
         // Once the port is free, the next search binds it and replies come in.
         first.window.reset();
         QTest::mouseClick(second.findChild<QWidget*>("btn_Search"), Qt::LeftButton);
-        auto* rows = second.findChild<QTreeWidget*>("lv1");
-        QTRY_COMPARE(rows->topLevelItemCount(), 4);
+        const QAbstractItemModel* rows = second.findChild<QTreeView*>("lv1")->model();
+        QTRY_COMPARE(rows->rowCount(), 4);
         QCOMPARE(first.desktop.errors.size(), 1);
     }
 };

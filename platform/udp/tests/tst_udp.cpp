@@ -181,6 +181,12 @@ private slots:
             QCOMPARE(got.at(i).data, QByteArray::number(i));
         QCOMPARE(got.at(0).sender, platform::Ipv4Address(platform::Ipv4Address::LocalHost));
         QCOMPARE(got.at(0).localPort, port);
+        // Read many at a time, the largest datagram still arrives whole.
+        const QByteArray largest(65507, 'L');
+        QVERIFY(
+            sender->send(largest, platform::Ipv4Address(platform::Ipv4Address::LocalHost), port));
+        QTRY_COMPARE(spy.size(), count + 1);
+        QCOMPARE(received(spy).last().data, largest);
     }
 
     void realInterfacesNeverListLoopback() {
