@@ -136,6 +136,7 @@ constexpr BuiltInText BuiltInTexts[] = {
     {"lang_Hint_NothingToExport", "请先读取模块的配置，再导出。", "Read a module's configuration first, then export it."},
     {"lang_Hint_FileRefused", "配置文件无法使用：", "The configuration file cannot be used: "},
     {"lang_File_Kind", "配置文件", "Configuration files"},
+    {"lang_Hint_NoInterface", " 广播从所有接口发出，找不到接口：", " Broadcasts leave by all interfaces; not found: "},
 };
 // clang-format on
 

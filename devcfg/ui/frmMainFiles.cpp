@@ -53,7 +53,8 @@ void Tfrm_Main::FillInterfaceMenu() {
     const auto addChoice = [&](const QString& text, const QString& name) {
         QAction* choice = mniInterface->addAction(text);
         choice->setCheckable(true);
-        choice->setChecked(name == settings.Interface);
+        const auto& via = network.broadcastInterface();
+        choice->setChecked(via ? via->name == name : name.isEmpty());
         choice->setData(name);
         choices->addAction(choice);
         connect(choice, &QAction::triggered, this, [this, name] { ChooseInterface(name); });
@@ -69,8 +70,11 @@ void Tfrm_Main::FillInterfaceMenu() {
 void Tfrm_Main::ChooseInterface(const QString& name) {
     const std::optional<platform::LocalInterface> via =
         name.isEmpty() ? std::nullopt : network.interfaceNamed(name);
-    settings.Interface = via ? name : QString();
+    // A saved interface that is not there now (unplugged) stays chosen for the next start.
+    settings.Interface = name;
     network.setBroadcastInterface(via);
+    if (!name.isEmpty() && !via)
+        SetStatus(0, Text("lang_Hint_NoInterface") + name);
 }
 
 void Tfrm_Main::mniExportClick() {

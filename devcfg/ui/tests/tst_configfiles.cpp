@@ -102,6 +102,22 @@ private slots:
         QVERIFY(fileText(bench.programDir.filePath(QStringLiteral("program.ini")))
                     .contains(QStringLiteral("Interface=vlan0")));
     }
+
+    void savedInterfaceThatIsGoneIsSaidAndKept() {
+        MainWindowBench bench;
+        writeFile(bench.programDir.filePath(QStringLiteral("program.ini")),
+                  "[System]\r\nLanguage=0\r\nInterface=eth7\r\n");
+        Tfrm_Main window(bench.lan.pcNetwork(), bench.programDir.path());
+        QCOMPARE(window.findChild<QLabel*>(StatusPanelName(0))->text(),
+                 en("lang_Hint_NoInterface") + QStringLiteral("eth7"));
+        QVERIFY(!bench.lan.pcNetwork().broadcastInterface());
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("mniInterface"));
+        emit menu->aboutToShow();
+        QVERIFY(menu->actions().first()->isChecked()); // all interfaces, for now
+        window.close();
+        QVERIFY(fileText(bench.programDir.filePath(QStringLiteral("program.ini")))
+                    .contains(QStringLiteral("Interface=eth7")));
+    }
 };
 
 int main(int argc, char** argv) {
