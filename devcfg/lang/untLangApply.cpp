@@ -182,6 +182,7 @@ void ApplyPortPageTexts(const FormObjects& mainForm, int port) {
     ApplyComboItems(mainForm, QStringLiteral("cbb_TCPStyle") + digit,
                     {"lang_Cbb_Transparent", "lang_Cbb_NoIDDiscard", "lang_Cbb_NoIDBroadcast"});
     ApplyCaptions(mainForm, {{"chk_RFC2217", "lang_Chkbox_RFC22170"}}, digit);
+    ApplyCaptions(mainForm, {{"btn_LocalSerial", "lang_Btn_LocalSerial"}}, digit);
 }
 
 void ApplyStatusPanels(const FormObjects& mainForm, int searchPort) {

@@ -137,6 +137,12 @@ constexpr BuiltInText BuiltInTexts[] = {
     {"lang_Hint_FileRefused", "配置文件无法使用：", "The configuration file cannot be used: "},
     {"lang_File_Kind", "配置文件", "Configuration files"},
     {"lang_Hint_NoInterface", " 广播从所有接口发出，找不到接口：", " Broadcasts leave by all interfaces; not found: "},
+    // Added with the local serial ports (ttybridge).
+    {"lang_Btn_LocalSerial", "作为本地串口打开...", "Open as local serial port..."},
+    {"lang_Hint_LocalSerialOpened", " 本地串口：", " Local serial port: "},
+    {"lang_Hint_NoBridge", "未找到 ttybridge（devcfg 所在文件夹和 PATH 中都没有），请先安装。", "ttybridge is not installed (neither beside devcfg nor on the PATH): install it first."},
+    {"lang_Hint_BridgeFailed", "本地串口未能启动，详见：", "The local serial port did not start; see "},
+    {"lang_Hint_BridgesKeepRunning", "以下本地串口在 devcfg 关闭后继续运行（每个是一个 ttybridge 进程）：", "These local serial ports keep running after devcfg closes (each is a ttybridge process):"},
 };
 // clang-format on
 

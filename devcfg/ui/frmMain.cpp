@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "Desktop.h"
+#include "LocalSerialPorts.h"
 #include "QRVVersion.h"
 #include "SearchListModel.h"
 #include "TypingLimit.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -123,6 +125,12 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
       network(network) {
     setObjectName(QStringLiteral("frm_Main"));
     CreateControls();
+    localSerialPorts = new LocalSerialPorts({}, this);
+    connect(localSerialPorts, &LocalSerialPorts::opened, this, [this](const QString& device) {
+        SetStatus(0, Text("lang_Hint_LocalSerialOpened") + device);
+    });
+    connect(localSerialPorts, &LocalSerialPorts::failed, this,
+            [this](const QString& reason) { SetStatus(0, reason); });
 
     InitLanguage(programDir);
     settings.IsChinese = IsChinese();
@@ -406,7 +414,12 @@ QWidget* Tfrm_Main::CreatePortPage(int port) {
     grid->setRowStretch(row++, 1);
     page.btn_SaveCOM =
         AddButton(ts, QStringLiteral("btn_SaveCOM%1").arg(port).toLatin1(), port + 2);
-    grid->addLayout(Centred(page.btn_SaveCOM), row, 0, 1, 3);
+    grid->addLayout(Centred(page.btn_SaveCOM), row++, 0, 1, 3);
+    page.btn_LocalSerial = new QPushButton(ts);
+    page.btn_LocalSerial->setObjectName(Name("btn_LocalSerial", port));
+    grid->addLayout(Centred(page.btn_LocalSerial), row, 0, 1, 3);
+    connect(page.btn_LocalSerial, &QPushButton::clicked, this,
+            [this, port] { OpenLocalSerialPort(port); });
 
     connect(page.cbb_WorkMode, &QComboBox::activated, this, &Tfrm_Main::cbb_WorkModeChange);
     connect(page.btn_SaveCOM, &QPushButton::clicked, this, &Tfrm_Main::CommandButtonClick);
@@ -660,6 +673,16 @@ void Tfrm_Main::UpdatePortFields(int port) {
         ShadeLabel(label, enabling->tcpServer);
     page.edt_RemoteIP->setEnabled(enabling->remoteAddress);
     ShadeLabel(page.lbl_RemoteIP, enabling->remoteAddress);
+    page.btn_LocalSerial->setEnabled(enabling->tcpServer);
+}
+
+// A bridge to the chosen module's port; it runs on after devcfg closes.
+void Tfrm_Main::OpenLocalSerialPort(int port) {
+    if (selectedIP.isEmpty()) {
+        SetStatus(0, Text("lang_Hint_NoTarget"));
+        return;
+    }
+    localSerialPorts->open(selectedIP, ports[port].edt_LocalPort->text().toUShort());
 }
 
 void Tfrm_Main::ClearAllEdits() {
@@ -892,6 +915,10 @@ void Tfrm_Main::ShowModal(QDialog* dialog) {
 }
 
 void Tfrm_Main::closeEvent(QCloseEvent* event) {
+    if (!closed && !localSerialPorts->running().isEmpty())
+        QMessageBox::information(this, windowTitle(),
+                                 Text("lang_Hint_BridgesKeepRunning") + QLatin1Char('\n') +
+                                     localSerialPorts->running().join(QLatin1Char('\n')));
     if (!closed) {
         closed = true;
         m_searchList->clear();

@@ -33,6 +33,7 @@ namespace devcfg {
 class SearchListModel;
 class Tfrm_Log;
 class Tfrm_Upgrade;
+class LocalSerialPorts;
 struct UpgradeSelection;
 
 class Tfrm_Main : public QMainWindow {
@@ -94,7 +95,7 @@ private:
         QLabel *lbl_TCPSvrCount, *lbl_TCPSvrCount_Info, *lbl_TCPStyle, *lbl_ModbusTCP,
             *lbl_RemoteIP;
         QCheckBox* chk_RFC2217;
-        QPushButton* btn_SaveCOM;
+        QPushButton *btn_SaveCOM, *btn_LocalSerial;
     };
 
     void CreateControls();
@@ -128,6 +129,7 @@ private:
     BaseSettings BasePanelValues() const;
     PortSettings PortPageValues(int port) const;
     void SetStatus(int panel, const QString& text);
+    void OpenLocalSerialPort(int port);
     QString SearchPortText() const;
 
     platform::UdpNetwork& network;
@@ -164,6 +166,7 @@ private:
     QComboBox* cbb_AddrType;
     QLabel *lbl_StaticIP, *lbl_GatewayIP, *lbl_SubnetMask;
     QTabWidget* pgc1;
+    LocalSerialPorts* localSerialPorts; // bridges started from the port pages
     std::array<PortPage, PortCount> ports{};
     std::array<QLabel*, 3> statusPanels{};
     QTimer* tmr_Overtmr;

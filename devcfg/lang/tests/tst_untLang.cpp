@@ -36,15 +36,16 @@ void TestUntLang::cleanup() {
 void TestUntLang::builtInTable() {
     TQRVLangList list;
     LoadBuiltInTexts(list);
-    QCOMPARE(list.BuiltInKeys.size(), 119);
-    QCOMPARE(list.BuiltInChinese.size(), 119);
-    QCOMPARE(list.BuiltInEnglish.size(), 119);
+    QCOMPARE(list.BuiltInKeys.size(), 124);
+    QCOMPARE(list.BuiltInChinese.size(), 124);
+    QCOMPARE(list.BuiltInEnglish.size(), 124);
     QCOMPARE(list.BuiltInKeys.first(), QString("lang_Main_Title"));
     QCOMPARE(list.BuiltInKeys[53], QString("lang_Lbl_InfoTimeOut"));
     QCOMPARE(list.BuiltInChinese[53], QString("秒     (<256, 0为不使用)"));
     QCOMPARE(list.BuiltInKeys[106], QString("lang_Hint_VerIncompatible"));
     QCOMPARE(list.BuiltInKeys[108], QString("lang_Hint_UpImageTooLarge"));
-    QCOMPARE(list.BuiltInKeys.last(), QString("lang_Hint_NoInterface"));
+    QCOMPARE(list.BuiltInKeys[118], QString("lang_Hint_NoInterface"));
+    QCOMPARE(list.BuiltInKeys.last(), QString("lang_Hint_BridgesKeepRunning"));
     QVERIFY(list.BuiltInEnglish[68].startsWith("Instruction:  "));
     for (const QString& key : list.BuiltInKeys)
         QVERIFY2(key.startsWith("lang_") && key.count('_') >= 2, qPrintable(key));

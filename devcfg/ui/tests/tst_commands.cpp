@@ -212,6 +212,7 @@ private slots:
         QCOMPARE(labelColour(bench, "lbl_ModbusTCP2") == shaded(), !modbus);
         QCOMPARE(bench.find("edt_TCPSvrCount2")->isEnabled(), tcpServer);
         QCOMPARE(bench.find("cbb_TCPStyle2")->isEnabled(), tcpServer);
+        QCOMPARE(bench.find("btn_LocalSerial2")->isEnabled(), tcpServer);
         for (const char* label : {"lbl_TCPSvrCount2", "lbl_TCPSvrCount_Info2", "lbl_TCPStyle2"})
             QCOMPARE(labelColour(bench, label) == shaded(), !tcpServer);
         QCOMPARE(bench.find("edt_RemoteIP2")->isEnabled(), remoteAddress);
