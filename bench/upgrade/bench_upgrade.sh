@@ -2,8 +2,8 @@
 # Upgrade transfer of 1 MiB and 8 MiB images between two private network namespaces over
 # a veth pair. The same tftp-hpa client, in the module namespace, fetches the image once
 # from devcfg's upgrade exchange and once from tftpd-hpa, both in the PC namespace, both
-# stop-and-wait with 512-byte blocks; each time is the client's wall time, best of RUNS
-# runs (default 5). Also times whole upgrades (wake-up, BOOTP, transfer) against the
+# stop-and-wait with 512-byte blocks; each time is the client's wall time, the median of
+# RUNS runs (default 5). Also times whole upgrades (wake-up, BOOTP, transfer) against the
 # simulated boot loader. Prints the times, blocks per second and the ratios.
 # Usage: bench_upgrade.sh NETNS_SH UPGRADE_SEND BOOTLOADER
 set -u
@@ -75,13 +75,18 @@ upgrade_once() {
     echo $(((end - start) / 1000))
 }
 
-best_of() {
-    local best=0 t i
+# The middle value of its arguments (numbers).
+median() {
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+median_of() {
+    local times=() t i
     for ((i = 0; i < runs; ++i)); do
         t=$("$@") || exit 1
-        if ((best == 0 || t < best)); then best=$t; fi
+        times+=("$t")
     done
-    echo "$best"
+    median "${times[@]}"
 }
 
 # One fetch from tftpd-hpa, which holds port 69 in the PC namespace only meanwhile.
@@ -98,19 +103,19 @@ peer_once() {
     echo "$t"
 }
 
-# Best times of the three servers, measured in turns so that both see the same load:
+# Median times of the three servers, measured in turns so that all see the same load:
 # prints "peer plain enciphered".
-interleaved_best() {
-    local image=$1 peer=0 plain=0 enciphered=0 t i
+interleaved_median() {
+    local image=$1 peer=() plain=() enciphered=() t i
     for ((i = 0; i < runs; ++i)); do
         t=$(peer_once "$image") || exit 1
-        if ((peer == 0 || t < peer)); then peer=$t; fi
+        peer+=("$t")
         t=$(ours_fetch "$image" --plain) || exit 1
-        if ((plain == 0 || t < plain)); then plain=$t; fi
+        plain+=("$t")
         t=$(ours_fetch "$image") || exit 1
-        if ((enciphered == 0 || t < enciphered)); then enciphered=$t; fi
+        enciphered+=("$t")
     done
-    echo "$peer $plain $enciphered"
+    echo "$(median "${peer[@]}") $(median "${plain[@]}") $(median "${enciphered[@]}")"
 }
 
 row() { # label blocks ours-us peer-us
@@ -128,18 +133,18 @@ for mib in 1 8; do
     image=$dir/firmware.bin
     head -c $((mib * 1048576)) /dev/urandom >"$image"
     blocks=$((mib * 1048576 / 512 + 1))
-    read -r peer plain enciphered < <(interleaved_best "$image") || exit 1
+    read -r peer plain enciphered < <(interleaved_median "$image") || exit 1
     row "$mib MiB plain" "$blocks" "$plain" "$peer"
     row "$mib MiB enciphered" "$blocks" "$enciphered" "$peer"
-    awk -v o="$enciphered" -v p="$peer" 'BEGIN { exit !(o <= p) }' || verdict="NOT met"
+    awk -v o="$enciphered" -v p="$peer" 'BEGIN { exit !(o <= 0.95 * p) }' || verdict="NOT met"
 done
-echo "target (enciphered transfer at most 1.0 x tftpd-hpa's time): $verdict"
+echo "target (enciphered transfer at most 0.95 x tftpd-hpa's time, median of $runs): $verdict"
 
 echo
 echo "whole upgrade into the simulated boot loader (wake-up, BOOTP, enciphered transfer):"
 for mib in 1 8; do
     image=$E2E_WORK/srv$mib/firmware.bin
-    t=$(best_of upgrade_once "$image") || exit 1
+    t=$(median_of upgrade_once "$image") || exit 1
     awk -v m="$mib" -v b="$((mib * 1048576 / 512 + 1))" -v t="$t" 'BEGIN {
         printf "%d MiB: %.1f ms, %.0f blocks/s\n", m, t / 1000, b / (t / 1e6) }'
 done

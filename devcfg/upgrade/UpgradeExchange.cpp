@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace devcfg {
 
 namespace {
@@ -76,6 +78,8 @@ void UpgradeExchange::start(const UpgradeJob& job) {
     PendingBlock = 0;
     RetryCount = -1;
     keptBlock.clear();
+    m_next = {};
+    m_progressShown.invalidate();
     enter(UpgradeState::Discovery);
     timer->start(timings.discoveryMs);
     emit message(UpgradeMessage::Searching, {});
@@ -176,17 +180,32 @@ bool UpgradeExchange::sendFrom(SocketIndex socket, const QByteArray& data,
 
 void UpgradeExchange::SendUpgradeData(qint32 block) {
     PendingBlock = block;
-    if (!ImageStream.isOpen())
+    if (m_next.number != block && !prepareBlock(block))
         return;
+    const bool final = m_next.final;
+    keptBlock = std::exchange(m_next, {}).datagram;
+    LastBlockSent = final;
+    reportProgress(block, final);
+    sendKeptBlock();
+    // The next block is read and enciphered now, while this one travels and is answered,
+    // so that its acknowledgement finds it ready to go.
+    if (!final && current == UpgradeState::Transfer)
+        prepareBlock(block + 1);
+}
+
+// Reads and enciphers block b into m_next. False when no image is open (nothing is to be
+// sent) or the read failed (the upgrade failed).
+bool UpgradeExchange::prepareBlock(qint32 block) {
+    if (!ImageStream.isOpen())
+        return false;
     const qint64 position = qint64(block - 1) * BlockSize;
-    const qint64 size = imageSize;
-    const qint64 count = std::min<qint64>(BlockSize, size - position);
+    const qint64 count = std::min<qint64>(BlockSize, imageSize - position);
     // Blocks normally follow each other: reading on needs no seek.
     const bool positioned = ImageStream.pos() == position || ImageStream.seek(position);
     QByteArray payload;
     if (count < 0 || !positioned || (payload = ImageStream.read(count)).size() != count) {
         fail(QStringLiteral("cannot read %1: %2").arg(imagePath, ImageStream.errorString()));
-        return;
+        return false;
     }
     if (!cipherIsOff) {
         if (!CipherStarted) {
@@ -195,18 +214,20 @@ void UpgradeExchange::SendUpgradeData(qint32 block) {
         }
         PC1CipherBuffer(reinterpret_cast<quint8*>(payload.data()), payload.size());
     }
-    if (count == BlockSize) {
-        const int percent = ProgressPercent(block, size);
-        emit message(UpgradeMessage::Progress, QStringLiteral("%1%").arg(percent));
-        emit progressChanged(percent);
-    } else {
-        LastBlockSent = true;
-        emit message(UpgradeMessage::Progress, QStringLiteral("100%"));
-        emit progressChanged(100);
+    const bool final = count < BlockSize;
+    if (final)
         ImageStream.close();
-    }
-    keptBlock = BuildDataBlock(block, payload);
-    sendKeptBlock();
+    m_next = {block, BuildDataBlock(block, payload), final};
+    return true;
+}
+
+void UpgradeExchange::reportProgress(qint32 block, bool final) {
+    if (!final && m_progressShown.isValid() && m_progressShown.elapsed() < timings.progressMs)
+        return;
+    m_progressShown.start();
+    const int percent = final ? 100 : ProgressPercent(block, imageSize);
+    emit message(UpgradeMessage::Progress, QStringLiteral("%1%").arg(percent));
+    emit progressChanged(percent);
 }
 
 void UpgradeExchange::sendKeptBlock() {
@@ -252,6 +273,7 @@ void UpgradeExchange::onReadRequest(const platform::Datagram& datagram) {
         return;
     LastBlockSent = false;
     CipherStarted = false;
+    m_next = {}; // prepared under the cipher run that now starts afresh
     enter(UpgradeState::Transfer);
     SendUpgradeData(1);
 }

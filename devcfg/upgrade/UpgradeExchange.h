@@ -9,6 +9,7 @@
 #include <UdpSocket.h>
 
 #include "Ipv4Address.h"
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QTimer>
@@ -40,6 +41,9 @@ enum class UpgradeState { Idle, Discovery, Transfer, Succeeded, TimedOut, Failed
 struct UpgradeTimings {
     int discoveryMs = 10000; // from the start until the read request
     int blockMs = 2000;      // for each acknowledgement
+    // Between two progress reports (the first and the final block are always reported):
+    // at most 30 a second, since making the text costs more than sending a block.
+    int progressMs = 1000 / 30;
 };
 
 // Resends allowed in the whole data phase; the next time-out ends the upgrade.
@@ -73,7 +77,8 @@ public:
     bool isRunning() const;
     bool cipherOff() const { return cipherIsOff; }
 
-    // Prepares block b from the image, sends it and keeps it for resending.
+    // Sends block b (prepared while the last acknowledgement was awaited, or now) and keeps
+    // it for resending; then prepares block b + 1 while b's acknowledgement is awaited.
     void SendUpgradeData(qint32 block);
 
 signals:
@@ -92,6 +97,8 @@ private:
     bool sendFrom(SocketIndex socket, const QByteArray& data, const platform::Ipv4Address& to,
                   quint16 port);
     void sendKeptBlock();
+    bool prepareBlock(qint32 block);
+    void reportProgress(qint32 block, bool final);
 
     void onDatagram(const platform::Datagram& datagram);
     void onBootRequest(const platform::Datagram& datagram);
@@ -126,6 +133,13 @@ private:
     bool cipherIsOff = true;
     bool CipherStarted = false;
     QByteArray keptBlock; // the last data block as first sent
+    // The block after the pending one, read and enciphered ahead (number 0: none).
+    struct PreparedBlock {
+        qint32 number = 0;
+        QByteArray datagram;
+        bool final = false;
+    } m_next;
+    QElapsedTimer m_progressShown; // since the last progress report
 };
 
 } // namespace devcfg

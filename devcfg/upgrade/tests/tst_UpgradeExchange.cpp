@@ -93,6 +93,7 @@ class TestUpgradeExchange : public QObject {
 private slots:
     void transfersImage_data();
     void transfersImage();
+    void progressIsReportedSparingly();
     void lostAckResendsSameBytes();
     void lostFinalBlockIsResent();
     void tenLossesTimeOut();
@@ -137,6 +138,7 @@ void TestUpgradeExchange::transfersImage() {
     lan.bootLoader.setDeciphers(enciphered);
     QVERIFY(lan.bootLoader.listen());
     Pc pc(lan);
+    pc.exchange.setTimings({10000, 2000, 0}); // every block reports its progress
     const QByteArray image = sampleImage(size);
 
     pc.exchange.start(pc.job(lan.writeImage(image), enciphered));
@@ -157,6 +159,24 @@ void TestUpgradeExchange::transfersImage() {
     if (size > 0)
         QCOMPARE(lan.dataBlocks.first().mid(DataHeaderSize) != image.left(BlockSize), enciphered);
     QVERIFY(!pc.exchange.isRunning());
+}
+
+// Progress is reported for the first and the final block, and between them no more often
+// than the interval allows.
+void TestUpgradeExchange::progressIsReportedSparingly() {
+    UpgradeLan lan;
+    QVERIFY(lan.bootLoader.listen());
+    Pc pc(lan);
+    pc.exchange.setTimings({10000, 2000, 60000});
+    const QByteArray image = sampleImage(1536);
+
+    pc.exchange.start(pc.job(lan.writeImage(image)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(pc.exchange.state(), UpgradeState::Succeeded, Patience);
+    QCOMPARE(lan.bootLoader.receivedImage(), image);
+    QCOMPARE(lan.dataBlocks.size(), 4);
+    QCOMPARE(pc.progressTexts(), (QStringList{"33%", "100%"}));
+    QCOMPARE(pc.bar, (QList<int>{0, 33, 100, 100}));
 }
 
 void TestUpgradeExchange::lostAckResendsSameBytes() {
