@@ -30,8 +30,8 @@ struct KeyHolder {
 };
 
 bool sodiumReady() {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+    static const bool Ready = sodium_init() >= 0;
+    return Ready;
 }
 
 QString systemError(const QString& path) {

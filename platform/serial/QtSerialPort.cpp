@@ -47,50 +47,51 @@ SerialError openError(const QSerialPort& port, const QString& device) {
 class QtSerialPort final : public SerialPort {
 public:
     QtSerialPort() {
-        connect(&port, &QSerialPort::readyRead, this, &SerialPort::dataReceived);
-        connect(&port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
+        connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::dataReceived);
+        connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
     }
 
     bool open(const QString& device, SerialError* error) override {
-        if (port.isOpen())
+        if (m_port.isOpen())
             return fail(error, {SerialError::Kind::PortInUse, PortInUseErrorNumber,
                                 QStringLiteral("the port is already open")});
         if (!QFileInfo::exists(device))
             return fail(error, {SerialError::Kind::InvalidPort, InvalidPortErrorNumber,
                                 QStringLiteral("no such device")});
-        port.setPortName(device);
-        opening = true;
-        const bool opened = port.open(QIODevice::ReadWrite) && configure();
-        opening = false;
+        m_port.setPortName(device);
+        m_opening = true;
+        const bool opened = m_port.open(QIODevice::ReadWrite) && configure();
+        m_opening = false;
         if (!opened) {
-            const SerialError reason = openError(port, device);
-            port.close();
+            const SerialError reason = openError(m_port, device);
+            m_port.close();
             return fail(error, reason);
         }
-        port.clear(); // bytes left over from an earlier exchange are not this answer
+        m_port.clear(); // bytes left over from an earlier exchange are not this answer
         return true;
     }
 
     void close() override {
-        if (port.isOpen())
-            port.close();
+        if (m_port.isOpen())
+            m_port.close();
     }
 
-    bool isOpen() const override { return port.isOpen(); }
+    bool isOpen() const override { return m_port.isOpen(); }
 
     bool write(const QByteArray& data, SerialError* error) override {
-        if (port.write(data) == data.size())
+        if (m_port.write(data) == data.size())
             return true;
-        return fail(error, otherError(port));
+        return fail(error, otherError(m_port));
     }
 
-    QByteArray readAll() override { return port.readAll(); }
+    QByteArray readAll() override { return m_port.readAll(); }
 
 private:
     bool configure() {
-        return port.setBaudRate(QSerialPort::Baud9600) && port.setDataBits(QSerialPort::Data8) &&
-               port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop) &&
-               port.setFlowControl(QSerialPort::NoFlowControl);
+        return m_port.setBaudRate(QSerialPort::Baud9600) &&
+               m_port.setDataBits(QSerialPort::Data8) && m_port.setParity(QSerialPort::NoParity) &&
+               m_port.setStopBits(QSerialPort::OneStop) &&
+               m_port.setFlowControl(QSerialPort::NoFlowControl);
     }
 
     static bool fail(SerialError* error, const SerialError& reason) {
@@ -100,16 +101,16 @@ private:
     }
 
     void onError(QSerialPort::SerialPortError code) {
-        if (opening || code == QSerialPort::NoError || code == QSerialPort::TimeoutError ||
-            !port.isOpen())
+        if (m_opening || code == QSerialPort::NoError || code == QSerialPort::TimeoutError ||
+            !m_port.isOpen())
             return;
-        const SerialError reason = otherError(port);
-        port.close();
+        const SerialError reason = otherError(m_port);
+        m_port.close();
         emit failed(reason);
     }
 
-    QSerialPort port;
-    bool opening = false;
+    QSerialPort m_port;
+    bool m_opening = false;
 };
 
 } // namespace

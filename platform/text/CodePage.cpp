@@ -18,26 +18,26 @@ constexpr const char* Utf32Name = LittleEndian ? "UTF-32LE" : "UTF-32BE";
 // One conversion descriptor for one call; closed however the call ends.
 class Converter {
 public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    Converter(const char* to, const char* from) : m_handle(iconv_open(to, from)) {}
     ~Converter() {
         if (isOpen())
-            iconv_close(handle_);
+            iconv_close(m_handle);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
     // iconv_open reports failure as this cast, so the comparison must use it too.
     bool isOpen() const {
-        return handle_ != reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+        return m_handle != reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
     }
 
     // Converts as much as possible; returns false with errno set when it stopped early.
     bool convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft) {
-        return iconv(handle_, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+        return iconv(m_handle, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
     }
 
 private:
-    iconv_t handle_;
+    iconv_t m_handle;
 };
 
 bool isCp936LeadByte(quint8 byte) {

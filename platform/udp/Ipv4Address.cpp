@@ -24,19 +24,19 @@ Ipv4Address::Ipv4Address(SpecialAddress special) : Ipv4Address(specialValue(spec
 Ipv4Address::Ipv4Address(const QString& dotted) {
     in_addr parsed{};
     if (::inet_pton(AF_INET, dotted.toLatin1().constData(), &parsed) == 1) {
-        value_ = ntohl(parsed.s_addr);
-        null_ = false;
+        m_value = ntohl(parsed.s_addr);
+        m_null = false;
     }
 }
 
 QString Ipv4Address::toString() const {
-    if (null_)
+    if (m_null)
         return {};
     // Written by hand: a search formats the sender of every reply.
     char text[INET_ADDRSTRLEN];
     char* end = text;
     for (int shift = 24; shift >= 0; shift -= 8) {
-        const unsigned part = (value_ >> shift) & 0xFF;
+        const unsigned part = (m_value >> shift) & 0xFF;
         if (part >= 100)
             *end++ = static_cast<char>('0' + part / 100);
         if (part >= 10)

@@ -13,23 +13,23 @@ public:
 
     // The null address: no address at all, unlike 0.0.0.0.
     Ipv4Address() = default;
-    explicit Ipv4Address(quint32 hostOrder) : value_(hostOrder), null_(false) {}
+    explicit Ipv4Address(quint32 hostOrder) : m_value(hostOrder), m_null(false) {}
     explicit Ipv4Address(SpecialAddress special);
     // A dotted quad such as "192.168.0.7"; anything else gives the null address.
     explicit Ipv4Address(const QString& dotted);
 
-    bool isNull() const { return null_; }
+    bool isNull() const { return m_null; }
     // In host byte order; 0 for the null address.
-    quint32 toIPv4Address() const { return value_; }
+    quint32 toIPv4Address() const { return m_value; }
     // The dotted quad; empty for the null address.
     QString toString() const;
-    bool isLoopback() const { return !null_ && (value_ >> 24) == 127; }
+    bool isLoopback() const { return !m_null && (m_value >> 24) == 127; }
 
     friend bool operator==(const Ipv4Address&, const Ipv4Address&) = default;
 
 private:
-    quint32 value_ = 0;
-    bool null_ = true;
+    quint32 m_value = 0;
+    bool m_null = true;
 };
 
 } // namespace platform

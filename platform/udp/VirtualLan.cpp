@@ -20,17 +20,17 @@ public:
     ~VirtualSocket() override;
 
     bool bind(quint16 port, QString* error) override;
-    void close() override { port = 0; }
-    bool isBound() const override { return port != 0; }
-    quint16 localPort() const override { return port; }
+    void close() override { m_port = 0; }
+    bool isBound() const override { return m_port != 0; }
+    quint16 localPort() const override { return m_port; }
     bool send(const QByteArray& data, const Ipv4Address& to, quint16 toPort,
               QString* error) override;
 
     void deliver(const Datagram& datagram) { emit received(datagram); }
 
 private:
-    VirtualHost& host;
-    quint16 port = 0;
+    VirtualHost& m_host;
+    quint16 m_port = 0;
 };
 
 class VirtualHost final : public UdpNetwork {
@@ -110,22 +110,22 @@ struct VirtualLan::Impl {
     }
 };
 
-VirtualSocket::VirtualSocket(VirtualHost& host) : host(host) {
+VirtualSocket::VirtualSocket(VirtualHost& host) : m_host(host) {
     host.sockets.push_back(this);
 }
 
 VirtualSocket::~VirtualSocket() {
-    std::erase(host.sockets, this);
+    std::erase(m_host.sockets, this);
 }
 
 bool VirtualSocket::bind(quint16 wanted, QString* error) {
-    port = 0;
-    if (wanted != 0 && host.portTaken(wanted)) {
+    m_port = 0;
+    if (wanted != 0 && m_host.portTaken(wanted)) {
         if (error)
             *error = QStringLiteral("port %1 is in use").arg(wanted);
         return false;
     }
-    port = wanted != 0 ? wanted : host.freeEphemeralPort();
+    m_port = wanted != 0 ? wanted : m_host.freeEphemeralPort();
     return true;
 }
 
@@ -136,25 +136,26 @@ bool VirtualSocket::send(const QByteArray& data, const Ipv4Address& to, quint16 
             *error = QStringLiteral("invalid destination");
         return false;
     }
-    if (port == 0)
-        port = host.freeEphemeralPort(); // a real socket binds on its first send too
-    const auto& via = host.broadcastInterface();
-    const bool redirected = via && host.isBroadcast(to);
-    host.lan.post(Datagram{data, host.address, port, 0}, redirected ? via->broadcast : to, toPort);
+    if (m_port == 0)
+        m_port = m_host.freeEphemeralPort(); // a real socket binds on its first send too
+    const auto& via = m_host.broadcastInterface();
+    const bool redirected = via && m_host.isBroadcast(to);
+    m_host.lan.post(Datagram{data, m_host.address, m_port, 0}, redirected ? via->broadcast : to,
+                    toPort);
     return true;
 }
 
-VirtualLan::VirtualLan() : impl(std::make_unique<Impl>()) {}
+VirtualLan::VirtualLan() : m_impl(std::make_unique<Impl>()) {}
 
 VirtualLan::~VirtualLan() = default;
 
 UdpNetwork& VirtualLan::addHost(const Ipv4Address& address, const Ipv4Address& netmask) {
-    impl->hosts.push_back(std::make_unique<VirtualHost>(*impl, address, netmask));
-    return *impl->hosts.back();
+    m_impl->hosts.push_back(std::make_unique<VirtualHost>(*m_impl, address, netmask));
+    return *m_impl->hosts.back();
 }
 
 void VirtualLan::setDropFilter(DropFilter filter) {
-    impl->dropFilter = std::move(filter);
+    m_impl->dropFilter = std::move(filter);
 }
 
 } // namespace platform

@@ -26,24 +26,24 @@ QByteArray macField(const MacBytes& mac) {
 
 BootLoaderSimulator::BootLoaderSimulator(platform::UdpNetwork& network, const MacBytes& mac,
                                          QObject* parent)
-    : QObject(parent), network(network), ownMac(mac) {}
+    : QObject(parent), m_network(network), m_ownMac(mac) {}
 
 BootLoaderSimulator::~BootLoaderSimulator() = default;
 
 bool BootLoaderSimulator::listen(QString* error) {
-    wakeUpSocket = network.createSocket();
-    bootSocket = network.createSocket();
-    dataSocket = network.createSocket();
-    connect(wakeUpSocket.get(), &platform::UdpSocket::received, this,
+    m_wakeUpSocket = m_network.createSocket();
+    m_bootSocket = m_network.createSocket();
+    m_dataSocket = m_network.createSocket();
+    connect(m_wakeUpSocket.get(), &platform::UdpSocket::received, this,
             &BootLoaderSimulator::onWakeUp);
-    connect(bootSocket.get(), &platform::UdpSocket::received, this,
+    connect(m_bootSocket.get(), &platform::UdpSocket::received, this,
             &BootLoaderSimulator::onBootReply);
-    connect(dataSocket.get(), &platform::UdpSocket::received, this, &BootLoaderSimulator::onData);
-    return wakeUpSocket->bind(WakeUpPort, error) && bootSocket->bind(BootClientPort, error) &&
-           dataSocket->bind(ModuleDataPort, error);
+    connect(m_dataSocket.get(), &platform::UdpSocket::received, this, &BootLoaderSimulator::onData);
+    return m_wakeUpSocket->bind(WakeUpPort, error) && m_bootSocket->bind(BootClientPort, error) &&
+           m_dataSocket->bind(ModuleDataPort, error);
 }
 
-QByteArray BootLoaderSimulator::BuildBootRequest(const MacBytes& mac, quint32 xid) {
+QByteArray BootLoaderSimulator::buildBootRequest(const MacBytes& mac, quint32 xid) {
     QByteArray request(BootPacketSize, '\0');
     request[BootOpAt] = char(BootRequestOp);
     request[1] = 1; // Ethernet
@@ -56,7 +56,7 @@ QByteArray BootLoaderSimulator::BuildBootRequest(const MacBytes& mac, quint32 xi
     return request;
 }
 
-QByteArray BootLoaderSimulator::BuildReadRequest() {
+QByteArray BootLoaderSimulator::buildReadRequest() {
     QByteArray request;
     request.append(char(0)).append(char(tftpReadRequest));
     request.append(BootFileName, BootFileNameSize).append(char(0));
@@ -64,7 +64,7 @@ QByteArray BootLoaderSimulator::BuildReadRequest() {
     return request;
 }
 
-QByteArray BootLoaderSimulator::BuildAck(quint16 block) {
+QByteArray BootLoaderSimulator::buildAck(quint16 block) {
     QByteArray ack;
     ack.append(char(0)).append(char(tftpAck));
     ack.append(char(block >> 8)).append(char(block & 0xFF));
@@ -72,62 +72,62 @@ QByteArray BootLoaderSimulator::BuildAck(quint16 block) {
 }
 
 void BootLoaderSimulator::onWakeUp(const platform::Datagram& datagram) {
-    if (datagram.data != BuildWakeUp(ownMac))
+    if (datagram.data != BuildWakeUp(m_ownMac))
         return;
     emit woken();
-    xid = xid == 0 ? FirstXid : xid + 1;
-    bootSocket->send(BuildBootRequest(ownMac, xid),
-                     platform::Ipv4Address(platform::Ipv4Address::Broadcast), BootServerPort);
+    m_xid = m_xid == 0 ? FirstXid : m_xid + 1;
+    m_bootSocket->send(buildBootRequest(m_ownMac, m_xid),
+                       platform::Ipv4Address(platform::Ipv4Address::Broadcast), BootServerPort);
 }
 
 void BootLoaderSimulator::onBootReply(const platform::Datagram& datagram) {
     const QByteArray& reply = datagram.data;
     if (reply.size() != BootPacketSize || quint8(reply[BootOpAt]) != BootReplyOp ||
-        bigEndian32(reply, BootXidAt) != xid || reply.mid(BootChaddrAt, 6) != macField(ownMac))
+        bigEndian32(reply, BootXidAt) != m_xid || reply.mid(BootChaddrAt, 6) != macField(m_ownMac))
         return;
-    assigned = platform::Ipv4Address(bigEndian32(reply, BootYiaddrAt));
-    server = platform::Ipv4Address(bigEndian32(reply, BootSiaddrAt));
-    emit addressAssigned(assigned);
+    m_assigned = platform::Ipv4Address(bigEndian32(reply, BootYiaddrAt));
+    m_server = platform::Ipv4Address(bigEndian32(reply, BootSiaddrAt));
+    emit addressAssigned(m_assigned);
     if (reply.mid(BootFileAt, BootFileNameSize) == QByteArray(BootFileName, BootFileNameSize))
         sendReadRequest();
 }
 
 void BootLoaderSimulator::sendReadRequest() {
-    image.clear();
-    complete = false;
-    lastBlock = 0;
-    cipher.reset(imageKey);
-    dataSocket->send(BuildReadRequest(), server, TftpPort);
+    m_image.clear();
+    m_complete = false;
+    m_lastBlock = 0;
+    m_cipher.reset(m_imageKey);
+    m_dataSocket->send(buildReadRequest(), m_server, TftpPort);
 }
 
 // A repeated block is acknowledged again but not taken: each block is deciphered once.
 void BootLoaderSimulator::onData(const platform::Datagram& datagram) {
     const QByteArray& data = datagram.data;
-    if (datagram.sender != server || data.size() < DataHeaderSize ||
+    if (datagram.sender != m_server || data.size() < DataHeaderSize ||
         data.size() > DataHeaderSize + BlockSize || bigEndian16(data, 0) != tftpData)
         return;
-    ++blockArrivals;
+    ++m_blockArrivals;
     const quint16 block = bigEndian16(data, 2);
-    if (block == lastBlock && lastBlock != 0) {
+    if (block == m_lastBlock && m_lastBlock != 0) {
         acknowledge(block, datagram);
         return;
     }
-    if (complete || block != quint16(lastBlock + 1))
+    if (m_complete || block != quint16(m_lastBlock + 1))
         return;
     QByteArray payload = data.mid(DataHeaderSize);
-    if (deciphers)
-        cipher.decipherBuffer(reinterpret_cast<quint8*>(payload.data()), payload.size());
-    image.append(payload);
-    lastBlock = block;
+    if (m_deciphers)
+        m_cipher.decipherBuffer(reinterpret_cast<quint8*>(payload.data()), payload.size());
+    m_image.append(payload);
+    m_lastBlock = block;
     acknowledge(block, datagram);
     if (payload.size() < BlockSize) {
-        complete = true;
-        emit imageReceived(image);
+        m_complete = true;
+        emit imageReceived(m_image);
     }
 }
 
 void BootLoaderSimulator::acknowledge(quint16 block, const platform::Datagram& to) {
-    dataSocket->send(BuildAck(block), to.sender, to.senderPort);
+    m_dataSocket->send(buildAck(block), to.sender, to.senderPort);
 }
 
 } // namespace sim

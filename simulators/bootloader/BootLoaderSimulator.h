@@ -21,9 +21,9 @@ public:
                         QObject* parent = nullptr);
     ~BootLoaderSimulator() override;
 
-    void setImageKey(const devcfg::PC1Key& key) { imageKey = key; }
+    void setImageKey(const devcfg::PC1Key& key) { m_imageKey = key; }
     // False: the image arrives plain, as a module that reports its cipher off expects.
-    void setDeciphers(bool on) { deciphers = on; }
+    void setDeciphers(bool on) { m_deciphers = on; }
 
     // Binds the boot loader's ports 9, 68 and 13633. False, with a reason, on failure.
     bool listen(QString* error = nullptr);
@@ -32,18 +32,18 @@ public:
     // restarts the transfer from block 1.
     void sendReadRequest();
 
-    const devcfg::MacBytes& mac() const { return ownMac; }
-    platform::Ipv4Address assignedAddress() const { return assigned; }
-    platform::Ipv4Address serverAddress() const { return server; }
-    QByteArray receivedImage() const { return image; }
-    bool isComplete() const { return complete; }
+    const devcfg::MacBytes& mac() const { return m_ownMac; }
+    platform::Ipv4Address assignedAddress() const { return m_assigned; }
+    platform::Ipv4Address serverAddress() const { return m_server; }
+    QByteArray receivedImage() const { return m_image; }
+    bool isComplete() const { return m_complete; }
     // Every data block that arrived, repeats included.
-    int blocksReceived() const { return blockArrivals; }
+    int blocksReceived() const { return m_blockArrivals; }
 
     // The module-side datagrams, also for tests that play the module by hand.
-    static QByteArray BuildBootRequest(const devcfg::MacBytes& mac, quint32 xid);
-    static QByteArray BuildReadRequest();
-    static QByteArray BuildAck(quint16 block);
+    static QByteArray buildBootRequest(const devcfg::MacBytes& mac, quint32 xid);
+    static QByteArray buildReadRequest();
+    static QByteArray buildAck(quint16 block);
 
 signals:
     void woken();
@@ -56,22 +56,22 @@ private:
     void onData(const platform::Datagram& datagram);
     void acknowledge(quint16 block, const platform::Datagram& to);
 
-    platform::UdpNetwork& network;
-    const devcfg::MacBytes ownMac;
-    std::unique_ptr<platform::UdpSocket> wakeUpSocket;
-    std::unique_ptr<platform::UdpSocket> bootSocket;
-    std::unique_ptr<platform::UdpSocket> dataSocket;
-    devcfg::PC1Key imageKey = devcfg::DefaultImageKey;
-    bool deciphers = true;
-    devcfg::PC1State cipher;
+    platform::UdpNetwork& m_network;
+    const devcfg::MacBytes m_ownMac;
+    std::unique_ptr<platform::UdpSocket> m_wakeUpSocket;
+    std::unique_ptr<platform::UdpSocket> m_bootSocket;
+    std::unique_ptr<platform::UdpSocket> m_dataSocket;
+    devcfg::PC1Key m_imageKey = devcfg::DefaultImageKey;
+    bool m_deciphers = true;
+    devcfg::PC1State m_cipher;
 
-    quint32 xid = 0;
-    platform::Ipv4Address assigned;
-    platform::Ipv4Address server;
-    quint16 lastBlock = 0; // the last block taken into the image
-    QByteArray image;
-    bool complete = false;
-    int blockArrivals = 0;
+    quint32 m_xid = 0;
+    platform::Ipv4Address m_assigned;
+    platform::Ipv4Address m_server;
+    quint16 m_lastBlock = 0; // the last block taken into the image
+    QByteArray m_image;
+    bool m_complete = false;
+    int m_blockArrivals = 0;
 };
 
 } // namespace sim

@@ -7,11 +7,11 @@ namespace sim {
 ModuleSimulator::ModuleSimulator(platform::UdpNetwork& network,
                                  const QList<ModuleSettings>& settings, quint16 searchPort,
                                  QObject* parent)
-    : QObject(parent), searchPort(searchPort), socket(network.createSocket()) {
-    modules.reserve(settings.size());
+    : QObject(parent), m_searchPort(searchPort), m_socket(network.createSocket()) {
+    m_modules.reserve(settings.size());
     for (const ModuleSettings& module : settings)
-        modules.emplace_back(module);
-    connect(socket.get(), &platform::UdpSocket::received, this, &ModuleSimulator::handle);
+        m_modules.emplace_back(module);
+    connect(m_socket.get(), &platform::UdpSocket::received, this, &ModuleSimulator::handle);
 }
 
 ModuleSimulator::ModuleSimulator(platform::UdpNetwork& network, const ModuleSettings& module,
@@ -21,15 +21,15 @@ ModuleSimulator::ModuleSimulator(platform::UdpNetwork& network, const ModuleSett
 ModuleSimulator::~ModuleSimulator() = default;
 
 bool ModuleSimulator::start(QString* error) {
-    return socket->bind(searchPort, error);
+    return m_socket->bind(m_searchPort, error);
 }
 
 void ModuleSimulator::handle(const platform::Datagram& datagram) {
-    for (SimulatedModule& module : modules) {
+    for (SimulatedModule& module : m_modules) {
         const std::optional<QByteArray> reply = module.answer(datagram.data);
         if (!reply)
             continue;
-        socket->send(*reply, datagram.sender, datagram.senderPort);
+        m_socket->send(*reply, datagram.sender, datagram.senderPort);
         emit answered(datagram.data, *reply);
     }
 }
@@ -75,14 +75,14 @@ template <typename Starter> void startOrThrow(Starter start) {
 
 } // namespace
 
-DemoLan::DemoLan(quint16 searchPort) : pc(&virtualLan.addHost(PcAddress)) {
+DemoLan::DemoLan(quint16 searchPort) : m_pc(&m_virtualLan.addHost(PcAddress)) {
     for (const ModuleSettings& settings : demoModules()) {
         platform::UdpNetwork& host = addHost(settings.address);
-        auto& simulator =
-            simulators.emplace_back(std::make_unique<ModuleSimulator>(host, settings, searchPort));
+        auto& simulator = m_simulators.emplace_back(
+            std::make_unique<ModuleSimulator>(host, settings, searchPort));
         startOrThrow([&](QString* error) { return simulator->start(error); });
         auto& bootLoader =
-            bootLoaders.emplace_back(std::make_unique<BootLoaderSimulator>(host, settings.mac));
+            m_bootLoaders.emplace_back(std::make_unique<BootLoaderSimulator>(host, settings.mac));
         bootLoader->setDeciphers(settings.upgradeBytes == std::array<quint8, 2>{});
         startOrThrow([&](QString* error) { return bootLoader->listen(error); });
     }
@@ -91,7 +91,7 @@ DemoLan::DemoLan(quint16 searchPort) : pc(&virtualLan.addHost(PcAddress)) {
 DemoLan::~DemoLan() = default;
 
 platform::UdpNetwork& DemoLan::addHost(const platform::Ipv4Address& address) {
-    return virtualLan.addHost(address);
+    return m_virtualLan.addHost(address);
 }
 
 } // namespace sim

@@ -32,8 +32,8 @@ public:
     // Binds the search port; false with the reason when it is taken.
     bool start(QString* error = nullptr);
 
-    int moduleCount() const { return static_cast<int>(modules.size()); }
-    SimulatedModule& module(int index = 0) { return modules.at(index); }
+    int moduleCount() const { return static_cast<int>(m_modules.size()); }
+    SimulatedModule& module(int index = 0) { return m_modules.at(index); }
 
 signals:
     // After each reply is sent (tests use it to see what reached the module).
@@ -42,9 +42,9 @@ signals:
 private:
     void handle(const platform::Datagram& datagram);
 
-    std::vector<SimulatedModule> modules;
-    quint16 searchPort;
-    std::unique_ptr<platform::UdpSocket> socket;
+    std::vector<SimulatedModule> m_modules;
+    quint16 m_searchPort;
+    std::unique_ptr<platform::UdpSocket> m_socket;
 };
 
 // The demo LAN (netmask 255.255.255.0):
@@ -65,20 +65,20 @@ public:
     explicit DemoLan(quint16 searchPort = devcfg::DefaultSearchPort);
     ~DemoLan();
 
-    platform::VirtualLan& lan() { return virtualLan; }
-    platform::UdpNetwork& pcNetwork() { return *pc; }
-    int moduleCount() const { return static_cast<int>(simulators.size()); }
-    ModuleSimulator& module(int index) { return *simulators.at(index); }
-    BootLoaderSimulator& bootLoader(int index) { return *bootLoaders.at(index); }
+    platform::VirtualLan& lan() { return m_virtualLan; }
+    platform::UdpNetwork& pcNetwork() { return *m_pc; }
+    int moduleCount() const { return static_cast<int>(m_simulators.size()); }
+    ModuleSimulator& module(int index) { return *m_simulators.at(index); }
+    BootLoaderSimulator& bootLoader(int index) { return *m_bootLoaders.at(index); }
 
     // A further host, e.g. a second PC or a stray sender in a test.
     platform::UdpNetwork& addHost(const platform::Ipv4Address& address);
 
 private:
-    platform::VirtualLan virtualLan;
-    platform::UdpNetwork* pc;
-    std::vector<std::unique_ptr<ModuleSimulator>> simulators;
-    std::vector<std::unique_ptr<BootLoaderSimulator>> bootLoaders;
+    platform::VirtualLan m_virtualLan;
+    platform::UdpNetwork* m_pc;
+    std::vector<std::unique_ptr<ModuleSimulator>> m_simulators;
+    std::vector<std::unique_ptr<BootLoaderSimulator>> m_bootLoaders;
 };
 
 } // namespace sim

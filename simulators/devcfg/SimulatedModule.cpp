@@ -131,24 +131,24 @@ QByteArray checkErrorReply(quint8 errorCode) {
 }
 
 SimulatedModule::SimulatedModule(ModuleSettings settings)
-    : moduleSettings(std::move(settings)), image(defaultConfigImage(moduleSettings)) {}
+    : m_moduleSettings(std::move(settings)), m_image(defaultConfigImage(m_moduleSettings)) {}
 
 QByteArray SimulatedModule::searchReply() const {
     QByteArray reply(devcfg::SearchReplySize, '\0');
     reply[0] = static_cast<char>(devcfg::PacketHead);
     reply[1] = devcfg::SearchReplySize;
     reply[2] = devcfg::cmdSearch;
-    qToBigEndian(moduleSettings.address.toIPv4Address(), bytesOf(reply, ReplyAddressOffset));
-    putMac(reply, ReplyMacOffset, moduleSettings.mac);
-    putLittleEndian<quint16>(reply, ReplyVersionOffset, moduleSettings.firmwareVersion);
-    std::copy(moduleSettings.upgradeBytes.begin(), moduleSettings.upgradeBytes.end(),
+    qToBigEndian(m_moduleSettings.address.toIPv4Address(), bytesOf(reply, ReplyAddressOffset));
+    putMac(reply, ReplyMacOffset, m_moduleSettings.mac);
+    putLittleEndian<quint16>(reply, ReplyVersionOffset, m_moduleSettings.firmwareVersion);
+    std::copy(m_moduleSettings.upgradeBytes.begin(), m_moduleSettings.upgradeBytes.end(),
               bytesOf(reply, ReplyUpgradeOffset));
-    putText(reply, ReplyNameOffset, DeviceNameSize, moduleSettings.name);
+    putText(reply, ReplyNameOffset, DeviceNameSize, m_moduleSettings.name);
     return reply;
 }
 
 void SimulatedModule::overwriteImage(int offset, const QByteArray& bytes) {
-    image.replace(offset, bytes.size(), bytes);
+    m_image.replace(offset, bytes.size(), bytes);
 }
 
 std::optional<QByteArray> SimulatedModule::answer(const QByteArray& datagram) {
@@ -174,28 +174,28 @@ std::optional<QByteArray> SimulatedModule::answer(const QByteArray& datagram) {
 bool SimulatedModule::isAddressedToMe(const QByteArray& datagram) const {
     return datagram.size() >= MacOffset + 6 &&
            static_cast<quint8>(datagram[0]) == devcfg::PacketHead &&
-           std::equal(moduleSettings.mac.begin(), moduleSettings.mac.end(),
+           std::equal(m_moduleSettings.mac.begin(), m_moduleSettings.mac.end(),
                       bytesOf(datagram, MacOffset));
 }
 
 // The module's own login lives in its base record, so a base write that changes it
 // takes effect for the next command, as on the device.
 bool SimulatedModule::loginMatches(const QByteArray& datagram) const {
-    return datagram.mid(UserNameOffset, LoginSize) == image.mid(ModuleUserOffset, LoginSize);
+    return datagram.mid(UserNameOffset, LoginSize) == m_image.mid(ModuleUserOffset, LoginSize);
 }
 
 QByteArray SimulatedModule::execute(quint8 code, const QByteArray& payload) {
     switch (code) {
     case devcfg::cmdReadConfig:
     case devcfg::cmdReadTempConfig:
-        return image;
+        return m_image;
     case devcfg::cmdWriteBase:
     case devcfg::cmdWritePort0:
     case devcfg::cmdWritePort1:
     case devcfg::cmdWritePort2:
         return statusReply(code, storeRecord(code, payload) ? StatusDone : StatusOtherError);
     case devcfg::cmdLoadDefault:
-        image = defaultConfigImage(moduleSettings);
+        m_image = defaultConfigImage(m_moduleSettings);
         return statusReply(code, StatusDone);
     case devcfg::cmdReset:
     case devcfg::cmdSaveConfig:
@@ -210,9 +210,9 @@ bool SimulatedModule::storeRecord(quint8 code, const QByteArray& payload) {
     const bool base = code == devcfg::cmdWriteBase;
     const int offset = base ? 0 : BaseRecordSize + (code - devcfg::cmdWritePort0) * PortRecordSize;
     const int expectedSize = base ? BaseRecordSize : PortRecordSize;
-    if (payload.size() != expectedSize || offset + expectedSize > image.size())
+    if (payload.size() != expectedSize || offset + expectedSize > m_image.size())
         return false;
-    image.replace(offset, expectedSize, payload);
+    m_image.replace(offset, expectedSize, payload);
     return true;
 }
 

@@ -54,10 +54,10 @@ public:
     std::optional<QByteArray> answer(const QByteArray& datagram);
 
     QByteArray searchReply() const;
-    const QByteArray& configImage() const { return image; }
+    const QByteArray& configImage() const { return m_image; }
     // Bytes put into the image as they are, as erased flash or another tool leaves them.
     void overwriteImage(int offset, const QByteArray& bytes);
-    const ModuleSettings& settings() const { return moduleSettings; }
+    const ModuleSettings& settings() const { return m_moduleSettings; }
 
 private:
     bool isAddressedToMe(const QByteArray& datagram) const;
@@ -65,8 +65,8 @@ private:
     QByteArray execute(quint8 code, const QByteArray& payload);
     bool storeRecord(quint8 code, const QByteArray& payload);
 
-    ModuleSettings moduleSettings;
-    QByteArray image;
+    ModuleSettings m_moduleSettings;
+    QByteArray m_image;
 };
 
 QByteArray statusReply(quint8 code, quint8 status);

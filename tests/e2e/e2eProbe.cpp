@@ -22,35 +22,35 @@ constexpr int MacOffset = 9;
 class Probe {
 public:
     explicit Probe(platform::UdpNetwork& network)
-        : network(network), socket(network.createSocket()) {
-        QObject::connect(socket.get(), &platform::UdpSocket::received,
+        : m_network(network), m_socket(network.createSocket()) {
+        QObject::connect(m_socket.get(), &platform::UdpSocket::received,
                          [this](const platform::Datagram& datagram) {
-                             if (!this->network.isOwnAddress(datagram.sender))
-                                 inbox.append(datagram.data);
+                             if (!this->m_network.isOwnAddress(datagram.sender))
+                                 m_inbox.append(datagram.data);
                          });
     }
 
-    bool bind(QString* error) { return socket->bind(devcfg::DefaultSearchPort, error); }
+    bool bind(QString* error) { return m_socket->bind(devcfg::DefaultSearchPort, error); }
 
     // Sends, then collects answers until `enough` says so or the wait ends.
     QList<QByteArray> exchange(const QByteArray& request,
                                const std::function<bool(const QList<QByteArray>&)>& enough) {
-        inbox.clear();
+        m_inbox.clear();
         QString error;
-        if (!socket->send(request, platform::Ipv4Address(platform::Ipv4Address::Broadcast),
-                          devcfg::DefaultSearchPort, &error))
+        if (!m_socket->send(request, platform::Ipv4Address(platform::Ipv4Address::Broadcast),
+                            devcfg::DefaultSearchPort, &error))
             std::fprintf(stderr, "send failed: %s\n", qPrintable(error));
         QElapsedTimer waited;
         waited.start();
-        while (!enough(inbox) && waited.elapsed() < AnswerWaitMs)
+        while (!enough(m_inbox) && waited.elapsed() < AnswerWaitMs)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return inbox;
+        return m_inbox;
     }
 
 private:
-    platform::UdpNetwork& network;
-    std::unique_ptr<platform::UdpSocket> socket;
-    QList<QByteArray> inbox;
+    platform::UdpNetwork& m_network;
+    std::unique_ptr<platform::UdpSocket> m_socket;
+    QList<QByteArray> m_inbox;
 };
 
 QString macOf(const QByteArray& searchReply) {

@@ -78,22 +78,22 @@ QByteArray toPort(int port, const QByteArray& datagram, quint8 flags = 0) {
 void upgradeExchanges() {
     const devcfg::MacBytes mac = {0x00, 0xD0, 0x1A, 0x2B, 0x3C, 0x4D};
     using Loader = sim::BootLoaderSimulator;
-    const QByteArray boot = toPort(1, Loader::BuildBootRequest(mac, 0x1234), 0x20);
-    const QByteArray read = toPort(2, Loader::BuildReadRequest());
+    const QByteArray boot = toPort(1, Loader::buildBootRequest(mac, 0x1234), 0x20);
+    const QByteArray read = toPort(2, Loader::buildReadRequest());
     const QByteArray timer(1, 4);
     QByteArray acks;
     for (quint16 block = 1; block <= 5; ++block)
-        acks += toPort(3, Loader::BuildAck(block));
+        acks += toPort(3, Loader::buildAck(block));
     // Setup byte: image (0 bytes, 512, 1300, 2048) and the cipher record.
     writeSeed("fuzz_devcfg_upgrade", "plain_1300", QByteArray(1, 2) + boot + read + acks);
     writeSeed("fuzz_devcfg_upgrade", "ciphered_2048", QByteArray(1, 0x13) + boot + read + acks);
     writeSeed("fuzz_devcfg_upgrade", "empty_image", QByteArray(1, 0) + boot + read + acks);
     writeSeed("fuzz_devcfg_upgrade", "resends",
-              QByteArray(1, 1) + boot + read + timer + timer + toPort(3, Loader::BuildAck(1)) +
-                  toPort(3, Loader::BuildAck(2)));
+              QByteArray(1, 1) + boot + read + timer + timer + toPort(3, Loader::buildAck(1)) +
+                  toPort(3, Loader::buildAck(2)));
     writeSeed("fuzz_devcfg_upgrade", "stranger_and_timeout",
-              QByteArray(1, 2) + toPort(2, Loader::BuildReadRequest(), 0x10) +
-                  toPort(3, Loader::BuildAck(1), 0x10) + timer + QByteArray(1, 5) + boot + read);
+              QByteArray(1, 2) + toPort(2, Loader::buildReadRequest(), 0x10) +
+                  toPort(3, Loader::buildAck(1), 0x10) + timer + QByteArray(1, 5) + boot + read);
 }
 
 void devcfgLang(const QDir& scratch) {

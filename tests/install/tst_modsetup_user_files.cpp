@@ -68,14 +68,14 @@ struct InstalledWindow {
 
 } // namespace
 
-class tst_ModsetupUserFiles : public QObject {
+class TstModsetupUserFiles : public QObject {
     Q_OBJECT
 
 private slots:
     void settingsAreKeptInTheUserFolderWhenTheInstallIsReadOnly();
 };
 
-void tst_ModsetupUserFiles::settingsAreKeptInTheUserFolderWhenTheInstallIsReadOnly() {
+void TstModsetupUserFiles::settingsAreKeptInTheUserFolderWhenTheInstallIsReadOnly() {
     platform::FakeDesktop desktop;
     InstalledLayout layout;
     ReadOnlyFolder readOnlyBin(layout.bin);
@@ -98,5 +98,5 @@ void tst_ModsetupUserFiles::settingsAreKeptInTheUserFolderWhenTheInstallIsReadOn
     QVERIFY(desktop.messages.isEmpty());
 }
 
-QTEST_MAIN(tst_ModsetupUserFiles)
+QTEST_MAIN(TstModsetupUserFiles)
 #include "tst_modsetup_user_files.moc"

@@ -62,10 +62,10 @@ void TestUpgradeDatagrams::wakeUpRepeatsMacFourTimes() {
 void TestUpgradeDatagrams::bootRequestChecks_data() {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<bool>("accepted");
-    const QByteArray good = BootLoaderSimulator::BuildBootRequest(ModuleMac, 0x01020304);
+    const QByteArray good = BootLoaderSimulator::buildBootRequest(ModuleMac, 0x01020304);
     QTest::newRow("boot loader's request") << good << true;
     QTest::newRow("any hardware address")
-        << BootLoaderSimulator::BuildBootRequest({1, 2, 3, 4, 5, 6}, 7) << true;
+        << BootLoaderSimulator::buildBootRequest({1, 2, 3, 4, 5, 6}, 7) << true;
     QTest::newRow("299 bytes") << good.left(299) << false;
     QTest::newRow("301 bytes") << good + '\0' << false;
     QTest::newRow("op 2") << withByte(good, 0, 2) << false;
@@ -86,7 +86,7 @@ void TestUpgradeDatagrams::bootRequestChecks() {
 }
 
 void TestUpgradeDatagrams::bootReplyChangesOnlyItsFields() {
-    QByteArray request = BootLoaderSimulator::BuildBootRequest(ModuleMac, 0xCAFEF00D);
+    QByteArray request = BootLoaderSimulator::buildBootRequest(ModuleMac, 0xCAFEF00D);
     for (int i = 236; i < 300; ++i)
         request[i] = char(i); // vend must be echoed
     const QByteArray reply = BuildBootReply(request, {192, 168, 0, 7}, {192, 168, 0, 5});
@@ -104,7 +104,7 @@ void TestUpgradeDatagrams::bootReplyChangesOnlyItsFields() {
 void TestUpgradeDatagrams::readRequestChecks_data() {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<bool>("accepted");
-    const QByteArray good = BootLoaderSimulator::BuildReadRequest();
+    const QByteArray good = BootLoaderSimulator::buildReadRequest();
     QTest::newRow("read request") << good << true;
     QTest::newRow("bytes 14 and 20 are free") << withByte(withByte(good, 14, 'x'), 20, 'y') << true;
     QTest::newRow("capital OCTET") << QByteArray("\x00\x01"

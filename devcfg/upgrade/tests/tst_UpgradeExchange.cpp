@@ -70,11 +70,11 @@ struct HandModule {
         QObject::connect(data.get(), &platform::UdpSocket::received, data.get(),
                          [this](const platform::Datagram& d) { blocks.append(d.data); });
     }
-    void sendReadRequest(const QByteArray& request = BootLoaderSimulator::BuildReadRequest()) {
+    void sendReadRequest(const QByteArray& request = BootLoaderSimulator::buildReadRequest()) {
         tftp->send(request, platform::Ipv4Address(PcIP), TftpPort);
     }
     void sendAck(quint16 block) {
-        data->send(BootLoaderSimulator::BuildAck(block), platform::Ipv4Address(PcIP),
+        data->send(BootLoaderSimulator::buildAck(block), platform::Ipv4Address(PcIP),
                    DataSourcePort);
     }
     std::unique_ptr<platform::UdpSocket> tftp;
@@ -184,7 +184,7 @@ void TestUpgradeExchange::lostAckResendsSameBytes() {
     QVERIFY(lan.bootLoader.listen());
     int acksOfBlockOne = 0;
     lan.drop = [&](const platform::Datagram& d, const platform::Ipv4Address&, quint16 port) {
-        return port == DataSourcePort && d.data == BootLoaderSimulator::BuildAck(1) &&
+        return port == DataSourcePort && d.data == BootLoaderSimulator::buildAck(1) &&
                ++acksOfBlockOne == 1;
     };
     Pc pc(lan);
@@ -339,14 +339,14 @@ void TestUpgradeExchange::readRequestAfterFinalBlockRestarts() {
 void TestUpgradeExchange::badReadRequestsAreIgnored_data() {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<bool>("fromStranger");
-    QByteArray secondOpcode = BootLoaderSimulator::BuildReadRequest();
+    QByteArray secondOpcode = BootLoaderSimulator::buildReadRequest();
     secondOpcode[1] = 2;
     QTest::newRow("capital OCTET") << QByteArray("\x00\x01"
                                                  "firmware.bin\0OCTET\0",
                                                  21)
                                    << false;
     QTest::newRow("opcode 2") << secondOpcode << false;
-    QTest::newRow("wrong sender") << BootLoaderSimulator::BuildReadRequest() << true;
+    QTest::newRow("wrong sender") << BootLoaderSimulator::buildReadRequest() << true;
 }
 
 void TestUpgradeExchange::badReadRequestsAreIgnored() {

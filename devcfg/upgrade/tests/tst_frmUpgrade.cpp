@@ -234,7 +234,7 @@ void TestFrmUpgrade::progressTextAndBar() {
     dialog.program();
 
     auto tftp = lan.module.createSocket();
-    tftp->send(sim::BootLoaderSimulator::BuildReadRequest(), platform::Ipv4Address(PcIP), TftpPort);
+    tftp->send(sim::BootLoaderSimulator::buildReadRequest(), platform::Ipv4Address(PcIP), TftpPort);
 
     QTRY_COMPARE_WITH_TIMEOUT(dialog.info(), QStringLiteral(" Upgrade progress...50%"), Patience);
     QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 50);
