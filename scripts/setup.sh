@@ -29,6 +29,7 @@ packages=(
     libgl-dev
     libjpeg-dev
     libsodium-dev
+    qt6-translations-l10n
     iproute2
     socat
     xvfb

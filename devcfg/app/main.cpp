@@ -8,6 +8,7 @@
 #include "QRVVersion.h"
 #include "QuitAfterFirstFrame.h"
 #include "SearchReadOnce.h"
+#include "SingleInstance.h"
 #include "frmAbout.h"
 #include "frmLog.h"
 #include "frmMain.h"
@@ -19,6 +20,15 @@
 #include <QThreadPool>
 
 #include <memory>
+
+namespace {
+
+const QList<platform::ProgramFile> UsedFiles{
+    {"program.ini", "settings: search port, login, language, upgrade fields"},
+    {"lang.txt", "texts in Chinese and English; written on the first start"},
+    {"About.jpg", "picture of the About box, when present", true}};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     const QString programName = QStringLiteral("devcfg");
@@ -40,18 +50,25 @@ int main(int argc, char* argv[]) {
     parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against simulated modules."));
-    const QCommandLineOption searchReadOnce(
+    const QCommandLineOption searchReadOnce = platform::testOption(
         QStringLiteral("search-read-once"),
         QStringLiteral("Search, read the first module, print what the window shows and quit."));
-    const QCommandLineOption quitAfterFirstFrame(
+    const QCommandLineOption quitAfterFirstFrame = platform::testOption(
         QStringLiteral("quit-after-first-frame"),
         QStringLiteral("Print the number of widgets and quit once the window has been drawn."));
     parser.addOptions({demo, searchReadOnce, quitAfterFirstFrame});
-    platform::answerWithoutDisplay(parser, argc, argv);
+    if (const std::optional<int> answered = platform::parseWindowCommandLine(
+            parser, argc, argv,
+            {QStringLiteral("use the command words that devcfg --help lists"), UsedFiles}))
+        return *answered;
+    // A person gets one window (it binds the search port and owns program.ini); copies
+    // that tests drive run side by side.
+    platform::SingleInstance instance(programName);
+    if (!parser.isSet(searchReadOnce) && !parser.isSet(quitAfterFirstFrame))
+        if (const std::optional<int> handedOver = instance.claim())
+            return *handedOver;
 
     platform::GuardedApplication app(argc, argv);
-    if (!platform::parseArguments(parser, app))
-        return 2;
     // The window's frames are small: starting worker threads to paint them costs more
     // (about a third of the start-up here) than it saves.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
@@ -82,6 +99,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(quitAfterFirstFrame))
         platform::QuitAfterFirstFrame(frm_Main);
     frm_Main.show();
+    instance.listen([&frm_Main] { platform::bringToFront(&frm_Main); });
 
     if (parser.isSet(searchReadOnce))
         devcfg::StartSearchReadOnce(frm_Main);

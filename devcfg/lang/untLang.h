@@ -25,7 +25,8 @@ bool IsChinese();
 void SetIsChinese(bool chinese);
 
 // Appends the built-in entries to the list (the 107 of the original table, which every
-// lang.txt lists, then the two of the upgrade's start checks), in lang.txt's order.
+// lang.txt lists, then the later ones: the upgrade's start checks, the configuration files,
+// the search port's holder, ...), in lang.txt's order.
 void LoadBuiltInTexts(TQRVLangList& list);
 
 // The main window's status bar holds its three panels as QLabels with these objectNames:

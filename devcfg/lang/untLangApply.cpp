@@ -219,8 +219,12 @@ void ApplyLogTexts(QWidget* logForm) {
     if (!logForm)
         return;
     logForm->setWindowTitle(GetLangText(QStringLiteral("lang_Log_Title")));
-    ApplyCaptions(FormObjects(logForm),
-                  {{"btn_OK", "lang_Log_OK"}, {"btn_Cancel", "lang_Log_Cancel"}});
+    const FormObjects objects(logForm);
+    ApplyCaptions(objects, {{"btn_OK", "lang_Log_OK"},
+                            {"btn_Cancel", "lang_Log_Cancel"},
+                            {"lbl_UsrName", "lang_Lbl_UserName"},
+                            {"lbl_Paswd", "lang_Lbl_Password"}});
+    TranslateShownText(objects.find<QLabel>(QStringLiteral("lbl_Reason")));
 }
 
 void ApplyAboutTexts(QWidget* aboutForm) {

@@ -143,6 +143,13 @@ constexpr BuiltInText BuiltInTexts[] = {
     {"lang_Hint_NoBridge", "未找到 ttybridge（devcfg 所在文件夹和 PATH 中都没有），请先安装。", "ttybridge is not installed (neither beside devcfg nor on the PATH): install it first."},
     {"lang_Hint_BridgeFailed", "本地串口未能启动，详见：", "The local serial port did not start; see "},
     {"lang_Hint_BridgesKeepRunning", "以下本地串口在 devcfg 关闭后继续运行（每个是一个 ttybridge 进程）：", "These local serial ports keep running after devcfg closes (each is a ttybridge process):"},
+    // Who holds the search port, and what to do about it.
+    {"lang_Hint_PortHeldBy", " 搜索端口%1被%2占用。", " Search port %1 is held by %2."},
+    {"lang_Hint_PortHeldHidden", " 搜索端口%1被用户%2的另一个程序占用（本用户无法看到是哪一个）。", " Search port %1 is held by another program of user %2 (this user cannot see which)."},
+    {"lang_Hint_PortHeldUnknown", " 搜索端口%1被另一个程序占用。", " Search port %1 is held by another program."},
+    {"lang_Hint_PortInUseRemedy", "可能另一个devcfg正在运行。请关闭占用该端口的程序，或另选搜索端口：%1", "Another copy of devcfg may be running. Close the program that holds the port, or choose another search port: %1"},
+    // The login dialog's reason line after a password error.
+    {"lang_Log_Retry", "模块拒绝了用户名或密码。请输入模块的用户名和密码，按“确定”重新发送刚才的命令。", "The module refused the user name or password. Enter the module's pair; OK sends the refused command again."},
 };
 // clang-format on
 

@@ -4,21 +4,32 @@
 #include "Desktop.h"
 #include "Jpeg.h"
 #include "QRVVersion.h"
+#include "ScreenPlacement.h"
 #include "untLang.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFocusFrame>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
 namespace devcfg {
+namespace {
+
+// The box as designed; a larger font makes it as large as its texts need.
+constexpr QSize DesignedSize(473, 235);
+
+} // namespace
 
 QImage BuiltInAboutPicture() {
     return platform::decodeJpeg(QByteArray::fromRawData(
@@ -29,15 +40,17 @@ Tfrm_About::Tfrm_About(const QString& programDir, QWidget* parent)
     : QDialog(parent), m_programDir(programDir) {
     setObjectName(QStringLiteral("frm_About"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(473, 235);
+                   Qt::WindowCloseButtonHint);
 
-    img_About = addLabel("img_About", QRect(48, 38, 79, 80));
-    img_About->setPixmap(QPixmap::fromImage(BuiltInAboutPicture()));
-    lbl_SoftName = addLabel("lbl_SoftName", QRect(170, 31, 247, 13));
-    lbl_About_version = addLabel("lbl_About_version", QRect(170, 51, 41, 13));
-    lbl_version = addLabel("lbl_version", QRect(212, 51, 157, 13));
-    lbl_Aboutl_Description = addLabel("lbl_Aboutl_Description", QRect(170, 71, 265, 73));
+    img_About = addLabel("img_About");
+    const QPixmap builtIn = QPixmap::fromImage(BuiltInAboutPicture());
+    img_About->setPixmap(builtIn);
+    img_About->setFixedSize(builtIn.size());
+    img_About->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbl_SoftName = addLabel("lbl_SoftName");
+    lbl_About_version = addLabel("lbl_About_version");
+    lbl_version = addLabel("lbl_version");
+    lbl_Aboutl_Description = addLabel("lbl_Aboutl_Description");
     lbl_Aboutl_Description->setWordWrap(true);
     lbl_Aboutl_Description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -45,35 +58,78 @@ Tfrm_About::Tfrm_About(const QString& programDir, QWidget* parent)
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(25, 148, 409, 2);
 
-    lbl_About_Contact = addLabel("lbl_About_Contact", QRect(39, 168, 73, 13));
-    lbl_About_Website = addLabel("lbl_About_Website", QRect(106, 167, 169, 13));
-    QFont linkFont = lbl_About_Website->font();
-    linkFont.setUnderline(true);
-    lbl_About_Website->setFont(linkFont);
-    lbl_About_Website->setStyleSheet(QStringLiteral("color: blue"));
-    lbl_About_Website->setCursor(Qt::PointingHandCursor);
-    lbl_About_Website->installEventFilter(this);
-    lbl_About_Tel = addLabel("lbl_About_Tel", QRect(39, 182, 82, 13));
-    lbl_About_Email = addLabel("lbl_About_Email", QRect(124, 182, 121, 13));
+    lbl_About_Contact = addLabel("lbl_About_Contact");
+    lbl_About_Website = addLabel("lbl_About_Website");
+    makeLink(lbl_About_Website);
+    lbl_About_Tel = addLabel("lbl_About_Tel");
+    lbl_About_Email = addLabel("lbl_About_Email");
+    lbl_About_Email->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     btn_About_Yes = new QPushButton(this);
     btn_About_Yes->setObjectName(QStringLiteral("btn_About_Yes"));
-    btn_About_Yes->setGeometry(307, 171, 111, 25);
+    btn_About_Yes->setDefault(true);
     connect(btn_About_Yes, &QPushButton::clicked, this, &Tfrm_About::btn_About_YesClick);
 
+    layOut();
     FormCreate();
+    platform::placeOnScreen(this, DesignedSize.expandedTo(sizeHint()));
 }
 
-// Fixed places as designed; a label is never lower than one line of the desktop's font.
-QLabel* Tfrm_About::addLabel(const char* name, const QRect& geometry) {
+// Picture beside name, version and description; under the rule the contact data beside
+// the button. Each control takes the room its text needs at the desktop's font.
+void Tfrm_About::layOut() {
+    auto* version = new QHBoxLayout;
+    version->setSpacing(0);
+    version->addWidget(lbl_About_version);
+    version->addWidget(lbl_version);
+    version->addStretch();
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(lbl_SoftName);
+    texts->addLayout(version);
+    texts->addWidget(lbl_Aboutl_Description, 1);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(23, 0, 0, 0);
+    top->setSpacing(43);
+    top->addWidget(img_About, 0, Qt::AlignTop);
+    top->addLayout(texts, 1);
+
+    auto* contact = new QGridLayout;
+    contact->addWidget(lbl_About_Contact, 0, 0);
+    contact->addWidget(lbl_About_Website, 0, 1);
+    contact->addWidget(lbl_About_Tel, 1, 0);
+    contact->addWidget(lbl_About_Email, 1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(14, 0, 0, 0);
+    bottom->addLayout(contact);
+    bottom->addStretch();
+    bottom->addWidget(btn_About_Yes, 0, Qt::AlignVCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(25, 16, 25, 10);
+    layout->addLayout(top, 1);
+    layout->addWidget(Bevel1);
+    layout->addLayout(bottom);
+}
+
+// A web address drawn in the palette's link colour, underlined, reached by Tab and opened
+// by Return or Space as by a click.
+void Tfrm_About::makeLink(QLabel* label) {
+    QFont linkFont = label->font();
+    linkFont.setUnderline(true);
+    label->setFont(linkFont);
+    label->setForegroundRole(QPalette::Link);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::StrongFocus);
+    label->installEventFilter(this);
+    auto* focusFrame = new QFocusFrame(this);
+    focusFrame->setWidget(label);
+}
+
+QLabel* Tfrm_About::addLabel(const char* name) {
     auto* label = new QLabel(this);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
-    QRect place = geometry;
-    place.setHeight(qMax(geometry.height(), label->fontMetrics().height()));
-    label->setGeometry(place);
     return label;
 }
 
@@ -95,7 +151,7 @@ void Tfrm_About::loadPictureFile() {
         return;
     }
     img_About->setPixmap(QPixmap::fromImage(picture));
-    img_About->resize(picture.size());
+    img_About->setFixedSize(picture.size());
 }
 
 // Only web addresses are opened: the text comes from lang.txt, which anyone may edit, and
@@ -112,17 +168,22 @@ void Tfrm_About::btn_About_YesClick() {
 }
 
 bool Tfrm_About::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lbl_About_Website && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        lbl_About_WebsiteClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (watched != lbl_About_Website)
+        return QDialog::eventFilter(watched, event);
+    const bool clicked = event->type() == QEvent::MouseButtonRelease &&
+                         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    const bool pressed = event->type() == QEvent::KeyPress &&
+                         (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter ||
+                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
+    if (!clicked && !pressed)
+        return QDialog::eventFilter(watched, event);
+    lbl_About_WebsiteClick();
+    return true;
 }
 
 void Tfrm_About::showEvent(QShowEvent* event) {
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    platform::placeOnScreen(this, size());
     QDialog::showEvent(event);
 }
 

@@ -29,7 +29,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLabel* addLabel(const char* name, const QRect& geometry);
+    QLabel* addLabel(const char* name);
+    void layOut();
+    void makeLink(QLabel* label);
     void loadPictureFile();
 
     QString m_programDir;

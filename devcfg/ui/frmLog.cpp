@@ -1,5 +1,6 @@
 #include "frmLog.h"
 
+#include "ScreenPlacement.h"
 #include "TypingLimit.h"
 #include "untIni.h"
 #include "untLang.h"
@@ -22,7 +23,7 @@ constexpr int IconSize = 24;
 } // namespace
 
 QLineEdit* Tfrm_Log::AddLoginEdit(QWidget* banner, QGridLayout* grid, int row, const char* name,
-                                  QStyle::StandardPixmap icon, const QString& accessibleKey) {
+                                  QStyle::StandardPixmap icon, const char* labelName) {
     auto* picture = new QLabel(banner);
     picture->setFixedSize(IconSize, IconSize);
     bannerIcons.emplace_back(picture, icon);
@@ -30,10 +31,12 @@ QLineEdit* Tfrm_Log::AddLoginEdit(QWidget* banner, QGridLayout* grid, int row, c
     edit->setObjectName(QString::fromLatin1(name));
     LimitTyping(edit, LoginTypingLimit);
     edit->setToolTip(QStringLiteral("输入位数不能超过6字节"));
-    edit->setAccessibleName(GetLangText(accessibleKey));
-    picture->setBuddy(edit);
+    auto* caption = new QLabel(banner);
+    caption->setObjectName(QString::fromLatin1(labelName));
+    caption->setBuddy(edit);
     grid->addWidget(picture, row, 0);
-    grid->addWidget(edit, row, 1);
+    grid->addWidget(caption, row, 1);
+    grid->addWidget(edit, row, 2);
     return edit;
 }
 
@@ -48,22 +51,27 @@ Tfrm_Log::Tfrm_Log(ToolSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       settings(settings) {
     setObjectName(QStringLiteral("frm_Log"));
-    setFixedSize(322, 145);
 
+    // The banner takes the colour of the edit boxes' background, light or dark as the
+    // desktop's theme has it.
     auto* banner = new QWidget(this);
     banner->setObjectName(QStringLiteral("pnl_Banner"));
-    banner->setFixedHeight(BannerHeight);
+    banner->setMinimumHeight(BannerHeight);
+    banner->setBackgroundRole(QPalette::Base);
     banner->setAutoFillBackground(true);
-    QPalette white = banner->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    banner->setPalette(white);
     auto* grid = new QGridLayout(banner);
-    grid->setContentsMargins(40, 8, 40, 8);
-    edt_UsrName = AddLoginEdit(banner, grid, 0, "edt_UsrName", QStyle::SP_DirHomeIcon,
-                               QStringLiteral("lang_Lbl_UserName"));
-    edt_Paswd = AddLoginEdit(banner, grid, 1, "edt_Paswd", QStyle::SP_DialogApplyButton,
-                             QStringLiteral("lang_Lbl_Password"));
+    grid->setContentsMargins(24, 8, 24, 8);
+    edt_UsrName =
+        AddLoginEdit(banner, grid, 0, "edt_UsrName", QStyle::SP_DirHomeIcon, "lbl_UsrName");
+    edt_Paswd =
+        AddLoginEdit(banner, grid, 1, "edt_Paswd", QStyle::SP_DialogApplyButton, "lbl_Paswd");
     edt_Paswd->setEchoMode(QLineEdit::Password);
+    grid->setColumnStretch(2, 1);
+
+    lbl_Reason = new QLabel(this);
+    lbl_Reason->setObjectName(QStringLiteral("lbl_Reason"));
+    lbl_Reason->setWordWrap(true);
+    lbl_Reason->setVisible(false);
 
     btn_OK = new QPushButton(this);
     btn_OK->setObjectName(QStringLiteral("btn_OK"));
@@ -79,6 +87,10 @@ Tfrm_Log::Tfrm_Log(ToolSettings& settings, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(banner);
+    auto* reasonRow = new QHBoxLayout;
+    reasonRow->setContentsMargins(12, 0, 12, 0);
+    reasonRow->addWidget(lbl_Reason);
+    layout->addLayout(reasonRow);
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -87,10 +99,13 @@ Tfrm_Log::Tfrm_Log(ToolSettings& settings, QWidget* parent)
 
     LoadLoginFields(settings, this);
     ApplyLogTexts(this);
+    platform::placeOnScreen(this, QSize(322, 145));
 }
 
-void Tfrm_Log::ShowWithCaption(const QString& caption, bool modal) {
+void Tfrm_Log::ShowWithCaption(const QString& caption, bool modal, const QString& reason) {
     setWindowTitle(caption);
+    lbl_Reason->setText(reason);
+    lbl_Reason->setVisible(!reason.isEmpty());
     if (!isVisible()) {
         setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
         show();

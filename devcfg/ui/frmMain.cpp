@@ -2,7 +2,10 @@
 
 #include "Desktop.h"
 #include "LocalSerialPorts.h"
+#include "PortInUse.h"
 #include "QRVVersion.h"
+#include "QtTranslations.h"
+#include "ScreenPlacement.h"
 #include "SearchListModel.h"
 #include "TypingLimit.h"
 #include "frmLog.h"
@@ -26,7 +29,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -38,6 +41,7 @@
 #include <QtMath>
 
 #include <stdexcept>
+#include <utility>
 
 namespace devcfg {
 namespace {
@@ -46,6 +50,7 @@ constexpr int SelectableVersion = 2002;
 constexpr int MinimumNameWidth = 40;
 constexpr int ClassicIpWidth = 80, ClassicNameWidth = 120, ClassicMacWidth = 110,
               ClassicVersionWidth = 54;
+constexpr QSize ClientSize(807, 586 - 19);
 
 QString Text(const char* key) {
     return GetLangText(QString::fromLatin1(key));
@@ -138,6 +143,7 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
         settings, programDir, this,
         {[this] { UpdateAddrTypeFields(); }, [this](int port) { UpdatePortFields(port); }});
     SetIsChinese(settings.IsChinese);
+    platform::useQtTranslations(settings.IsChinese);
     ApplyMainTexts(this, GetVersionText(), settings.SearchPort);
     QGuiApplication::setApplicationDisplayName(windowTitle());
     ChooseInterface(settings.Interface);
@@ -158,15 +164,32 @@ void Tfrm_Main::SetDialogs(QDialog* about, Tfrm_Log* log, Tfrm_Upgrade* upgrade)
     frm_About = about;
     frm_Log = log;
     frm_Upgrade = upgrade;
+    if (log) {
+        connect(log, &QDialog::accepted, this, &Tfrm_Main::RetryRefusedCommand);
+        connect(log, &QDialog::rejected, this, [this] { refusedCommand.reset(); });
+    }
+}
+
+// OK after a password error sends the refused command again, with the new pair.
+void Tfrm_Main::RetryRefusedCommand() {
+    const std::optional<SentCommand> refused = std::exchange(refusedCommand, std::nullopt);
+    if (refused && SendCommand(refused->code, refused->payload))
+        SetStatus(0, "lang_Hint_Sending");
 }
 
 // ---- Layout ----
 
 void Tfrm_Main::CreateControls() {
-    auto* client = new QWidget(this);
+    // The designed client size is the preferred one; on a smaller screen it scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scr_Client"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* client = new QWidget(scroll);
     client->setObjectName(QStringLiteral("pnl_Client"));
-    client->setFixedSize(807, 586 - 19);
-    setCentralWidget(client);
+    client->setMinimumSize(ClientSize);
+    scroll->setWidget(client);
+    setCentralWidget(scroll);
 
     grp_SearchList = CreateSearchGroup();
     grp_SearchList->setParent(client);
@@ -187,10 +210,8 @@ void Tfrm_Main::CreateControls() {
     tmr_Overtmr->setInterval(OvertimeMs);
     connect(tmr_Overtmr, &QTimer::timeout, this, &Tfrm_Main::tmr_OvertmrTimer);
 
-    adjustSize();
-    setFixedSize(size());
-    if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    platform::placeOnScreen(this, ClientSize + QSize(0, menuBar()->sizeHint().height() +
+                                                            statusBar()->sizeHint().height()));
 }
 
 QPushButton* Tfrm_Main::AddButton(QWidget* parent, const char* name, int tag) {
@@ -211,7 +232,7 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
     lv1->setModel(m_searchList);
     connect(m_searchList, &SearchListModel::rowsShown, this, [this](int rows) {
         FitColumns(rows);
-        SetStatus(1, Text("lang_Hint_DevNum") + QString::number(rows));
+        SetStatus(1, "lang_Hint_DevNum", QString::number(rows));
     });
     lv1->setRootIsDecorated(false);
     lv1->setItemsExpandable(false);
@@ -475,11 +496,24 @@ void Tfrm_Main::SetupUdpServer() {
     connect(
         socket.get(), &platform::UdpSocket::received, this,
         [this](const platform::Datagram& datagram) { ParseReply(datagram.data, datagram.sender); });
-    if (socket->bind(quint16(settings.SearchPort)))
+    statusPanels[2]->setToolTip(QString());
+    if (socket->bind(quint16(settings.SearchPort))) {
         SetStatus(2, SearchPortText());
-    else
-        SetStatus(2, QLatin1Char(' ') + QString::number(settings.SearchPort) +
-                         Text("lang_Hint_UDPPortInUse"));
+        return;
+    }
+    SetStatus(2, QLatin1Char(' ') + QString::number(settings.SearchPort) +
+                     Text("lang_Hint_UDPPortInUse"));
+    ReportPortInUse();
+}
+
+// Who holds the port and what to do, said once the window is up (also at start-up).
+void Tfrm_Main::ReportPortInUse() {
+    const int port = settings.SearchPort;
+    const QString text = SearchPortInUseText(port, network.holdersOf(quint16(port)));
+    statusPanels[2]->setToolTip(text);
+    QTimer::singleShot(0, this, [this, text] {
+        platform::desktop().showMessage(this, QGuiApplication::applicationDisplayName(), text);
+    });
 }
 
 bool Tfrm_Main::EnsureBound(QString* error) {
@@ -495,6 +529,7 @@ void Tfrm_Main::SendSearch() {
 }
 
 bool Tfrm_Main::SendCommand(quint8 code, const QByteArray& payload) {
+    lastCommand = SentCommand{code, payload};
     const QByteArray request =
         BuildCommand(selectedMAC, code, settings.UserName, settings.Password, payload);
     if (request.isEmpty())
@@ -527,25 +562,26 @@ void Tfrm_Main::ParseReply(const QByteArray& datagram, const platform::Ipv4Addre
     case ReplyKind::Search: // taken above
         break;
     case ReplyKind::CheckError:
-        SetStatus(0, Text("lang_Hint_CheckErr") + CheckCodeText(reply.checkCode));
+        SetStatus(0, "lang_Hint_CheckErr", CheckCodeText(reply.checkCode));
         break;
     case ReplyKind::Ack:
-        SetStatus(0, Text("lang_Hint_ACK"));
+        SetStatus(0, "lang_Hint_ACK");
         break;
     case ReplyKind::OtherError:
-        SetStatus(0, Text("lang_Hint_OtherErr"));
+        SetStatus(0, "lang_Hint_OtherErr");
         break;
     case ReplyKind::PasswordError:
-        SetStatus(0, Text("lang_Hint_PswdErr"));
+        SetStatus(0, "lang_Hint_PswdErr");
+        refusedCommand = lastCommand;
         if (frm_Log)
-            frm_Log->ShowWithCaption(Text("lang_Hint_PswdErr"), false);
+            frm_Log->ShowWithCaption(Text("lang_Hint_PswdErr"), false, Text("lang_Log_Retry"));
         break;
     case ReplyKind::Config:
         ShowConfigReply(datagram);
         break;
     case ReplyKind::Unknown:
-        SetStatus(0, Text("lang_Hint_ReceiveOther") + QStringLiteral(" Length:") +
-                         QString::number(reply.length));
+        SetStatus(0, "lang_Hint_ReceiveOther",
+                  QStringLiteral(" Length:") + QString::number(reply.length));
         break;
     }
 }
@@ -597,7 +633,7 @@ void Tfrm_Main::ShowConfigReply(const QByteArray& reply) {
     StoreConfigReply(configImage, reply);
     configReplySize = int(reply.size());
     ShowPanels(reply);
-    SetStatus(0, Text("lang_Hint_BeenRead"));
+    SetStatus(0, "lang_Hint_BeenRead");
 }
 
 void Tfrm_Main::ShowPanels(const QByteArray& image) {
@@ -753,7 +789,7 @@ void Tfrm_Main::btn_OpenClick() {
         return;
     platform::desktop().flushArpCache();
     if (!lv1->selectionModel()->hasSelection()) {
-        SetStatus(0, Text("lang_Hint_NoTarget"));
+        SetStatus(0, "lang_Hint_NoTarget");
         return;
     }
     bool numeric = false;
@@ -775,7 +811,7 @@ void Tfrm_Main::CommandButtonClick() {
 
 void Tfrm_Main::RunCommand(int tag) {
     if (selectedMAC.isEmpty()) {
-        SetStatus(0, Text("lang_Hint_NoTarget"));
+        SetStatus(0, "lang_Hint_NoTarget");
         return;
     }
     bool sent = false;
@@ -815,7 +851,7 @@ void Tfrm_Main::RunCommand(int tag) {
         return;
     }
     if (sent)
-        SetStatus(0, Text("lang_Hint_Sending"));
+        SetStatus(0, "lang_Hint_Sending");
 }
 
 void Tfrm_Main::btn_DefaultClick() {
@@ -850,7 +886,7 @@ void Tfrm_Main::lv1Click() {
 }
 
 void Tfrm_Main::tmr_OvertmrTimer() {
-    SetStatus(0, Text("lang_Hint_OverTime"));
+    SetStatus(0, "lang_Hint_OverTime");
     tmr_Overtmr->stop();
 }
 
@@ -898,6 +934,10 @@ void Tfrm_Main::DeviceMenuClick() {
 
 void Tfrm_Main::mniEnglish1Click() {
     SwitchLanguage({this, frm_Log, frm_About, frm_Upgrade, GetVersionText(), settings.SearchPort});
+    RetranslateStatus();
+    if (frm_Upgrade)
+        frm_Upgrade->RetranslateInfo();
+    platform::useQtTranslations(IsChinese());
 }
 
 void Tfrm_Main::mniN2Click() {
@@ -985,6 +1025,21 @@ UpgradeSelection UpgradeSelectionOf(const Tfrm_Main& mainForm) {
 void Tfrm_Main::SetStatus(int panel, const QString& text) {
     statusPanels[panel]->setText(text);
     m_deferredStatus[panel].reset();
+    statusTexts[panel] = {nullptr, QString()};
+}
+
+void Tfrm_Main::SetStatus(int panel, const char* key, const QString& suffix) {
+    SetStatus(panel, Text(key) + suffix);
+    statusTexts[panel] = {key, suffix};
+}
+
+// A text built from a key and a count or code follows the language as a whole.
+void Tfrm_Main::RetranslateStatus() {
+    for (int panel : {0, 1}) {
+        const auto [key, suffix] = statusTexts[panel];
+        if (key)
+            SetStatus(panel, key, suffix);
+    }
 }
 
 QString Tfrm_Main::SearchPortText() const {

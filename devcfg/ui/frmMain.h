@@ -109,12 +109,14 @@ private:
     QPushButton* AddButton(QWidget* parent, const char* name, int tag);
 
     void RunCommand(int tag);
+    void RetryRefusedCommand();
     // Both throw when they fail; the handlers hand the error to the general report.
     void SendSearch();
     void ChangeSearchPort();
     // False when nothing left the socket.
     bool SendCommand(quint8 code, const QByteArray& payload = {});
     bool EnsureBound(QString* error);
+    void ReportPortInUse();
     void ShowModal(QDialog* dialog);
 
     void ShowBatch();
@@ -130,6 +132,9 @@ private:
     PortSettings PortPageValues(int port) const;
     void SetStatus(int panel, const QString& text);
     void OpenLocalSerialPort(int port);
+    // The key's text followed by suffix, said again in the new language after a switch.
+    void SetStatus(int panel, const char* key, const QString& suffix = QString());
+    void RetranslateStatus();
     QString SearchPortText() const;
 
     platform::UdpNetwork& network;
@@ -141,6 +146,11 @@ private:
     int configReplySize = 0; // of the last configuration reply; 0 before the first
     QMenu* mniInterface = nullptr;
     bool closed = false;
+    struct SentCommand {
+        quint8 code;
+        QByteArray payload;
+    };
+    std::optional<SentCommand> lastCommand, refusedCommand;
     bool m_mouseChoosing = false; // a button is down on the search list
     bool m_choiceMade = false;    // the highlight moved since the last press
 
@@ -169,6 +179,7 @@ private:
     LocalSerialPorts* localSerialPorts; // bridges started from the port pages
     std::array<PortPage, PortCount> ports{};
     std::array<QLabel*, 3> statusPanels{};
+    std::array<std::pair<const char*, QString>, 3> statusTexts{};
     QTimer* tmr_Overtmr;
 };
 

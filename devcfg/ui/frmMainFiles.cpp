@@ -74,7 +74,7 @@ void Tfrm_Main::ChooseInterface(const QString& name) {
     settings.Interface = name;
     network.setBroadcastInterface(via);
     if (!name.isEmpty() && !via)
-        SetStatus(0, Text("lang_Hint_NoInterface") + name);
+        SetStatus(0, "lang_Hint_NoInterface", name);
 }
 
 void Tfrm_Main::mniExportClick() {
@@ -101,7 +101,7 @@ void Tfrm_Main::mniExportClick() {
                            QStringLiteral("%1: %2").arg(*path, file.errorString()));
         return;
     }
-    SetStatus(0, Text("lang_Hint_Exported") + QFileInfo(*path).fileName());
+    SetStatus(0, "lang_Hint_Exported", QFileInfo(*path).fileName());
 }
 
 void Tfrm_Main::mniImportClick() {
@@ -121,7 +121,7 @@ void Tfrm_Main::mniImportClick() {
     }
     // Only the panels change: the save buttons send them, as after typing.
     ShowPanels(*image);
-    SetStatus(0, Text("lang_Hint_Imported"));
+    SetStatus(0, "lang_Hint_Imported");
 }
 
 } // namespace devcfg

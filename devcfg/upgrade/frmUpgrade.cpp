@@ -161,13 +161,21 @@ void Tfrm_Upgrade::closeEvent(QCloseEvent* event) {
 void Tfrm_Upgrade::showEvent(QShowEvent* event) {
     if (!exchange->isRunning()) {
         lbl_Info->clear();
+        shownInfo.reset();
         lbl_Info->setToolTip(QString());
         pb1->setValue(0);
     }
     QDialog::showEvent(event);
 }
 
+void Tfrm_Upgrade::RetranslateInfo() {
+    if (const auto shown = shownInfo) // a copy: report replaces what it points into
+        report(shown->first, shown->second);
+}
+
 void Tfrm_Upgrade::report(UpgradeMessage message, const QString& detail) {
+    if (message != UpgradeMessage::NoSameNetwork && message != UpgradeMessage::NoLocalAddress)
+        shownInfo.emplace(message, detail);
     const QString text = GetLangText(QString::fromLatin1(UpgradeMessageKey(message)));
     switch (message) {
     case UpgradeMessage::NoSameNetwork:

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QGroupBox;
 class QLabel;
@@ -58,6 +59,9 @@ public:
     // Esc: as Exit, refused while an upgrade runs.
     void reject() override;
 
+    // The status line's last message again, in the language now in use.
+    void RetranslateInfo();
+
 protected:
     // The window manager's close box: as Exit, refused while an upgrade runs.
     void closeEvent(QCloseEvent* event) override;
@@ -88,6 +92,8 @@ private:
     QFrame* bvl1;
     QLabel* lbl_Info;
     QProgressBar* pb1;
+    // What the status line shows, to say it again after a language switch.
+    std::optional<std::pair<UpgradeMessage, QString>> shownInfo;
 };
 
 } // namespace devcfg

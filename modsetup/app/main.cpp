@@ -10,11 +10,22 @@
 #include "QuitAfterFirstFrame.h"
 #include "SearchOnce.h"
 #include "SerialPort.h"
+#include "SingleInstance.h"
 #include "UdpSocket.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QThreadPool>
+
+namespace {
+
+const QList<platform::ProgramFile> UsedFiles{
+    {"setting.ini", "settings: COM port, daily reset, module password, language"},
+    {"lang.txt", "texts of the window, one column per language", true},
+    {"log.txt", "log of the daily resets"},
+    {"logo.jpg", "picture of the About box, when present", true}};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     const QString programName = QStringLiteral("modsetup");
@@ -38,18 +49,25 @@ int main(int argc, char* argv[]) {
     parser.addVersionOption();
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run against simulated modules."));
-    const QCommandLineOption searchOnce(
+    const QCommandLineOption searchOnce = platform::testOption(
         QStringLiteral("search-once"),
         QStringLiteral("Search the LAN once, print the list and the log and quit."));
-    const QCommandLineOption quitAfterFirstFrame(
+    const QCommandLineOption quitAfterFirstFrame = platform::testOption(
         QStringLiteral("quit-after-first-frame"),
         QStringLiteral("Print the number of widgets and quit once the window has been drawn."));
     parser.addOptions({demo, searchOnce, quitAfterFirstFrame});
-    platform::answerWithoutDisplay(parser, argc, argv);
+    if (const std::optional<int> answered = platform::parseWindowCommandLine(
+            parser, argc, argv,
+            {QStringLiteral("start it in a desktop session (or over ssh -X)"), UsedFiles}))
+        return *answered;
+    // A person gets one window (it binds UDP port 1500 and owns setting.ini); copies that
+    // tests drive run side by side.
+    platform::SingleInstance instance(programName);
+    if (!parser.isSet(searchOnce))
+        if (const std::optional<int> handedOver = instance.claim())
+            return *handedOver;
 
     platform::GuardedApplication app(argc, argv);
-    if (!platform::parseArguments(parser, app))
-        return 2;
     // The window's frames are small: starting worker threads to paint them costs more than
     // it saves.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
@@ -89,6 +107,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(quitAfterFirstFrame))
         platform::QuitAfterFirstFrame(window);
     window.show();
+    instance.listen([&window] { platform::bringToFront(&window); });
 
     if (parser.isSet(searchOnce))
         modsetup::StartSearchOnce(window);

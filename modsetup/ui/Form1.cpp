@@ -7,6 +7,7 @@
 #include "FormControls.h"
 #include "Hex_Bin.h"
 #include "LanExchange.h"
+#include "QtTranslations.h"
 #include "SerialExchange.h"
 #include "frmAbout.h"
 
@@ -613,6 +614,7 @@ void Form1::startUp(const LoadedSettings& settings) {
 }
 
 void Form1::applylang() {
+    platform::useQtTranslations(m_lang.langIndex() == ChineseIndex);
     setWindowTitle(getlang("lang_appname") + QStringLiteral("V") +
                    QString::fromLatin1(ProgramVersion));
     for (const ControlText& entry : ControlTexts) {

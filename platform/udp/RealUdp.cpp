@@ -110,6 +110,8 @@ public:
         return cached;
     }
 
+    PortHolders holdersOf(quint16 port) const override { return udpPortHolders(port); }
+
     bool isOwnAddress(const Ipv4Address& address) const override {
         refreshIfOld();
         return std::find(ownAddresses.begin(), ownAddresses.end(), address.toIPv4Address()) !=

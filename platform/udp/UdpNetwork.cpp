@@ -45,4 +45,8 @@ bool UdpNetwork::isBroadcast(const Ipv4Address& address) const {
     return false;
 }
 
+PortHolders UdpNetwork::holdersOf(quint16) const {
+    return {};
+}
+
 } // namespace platform

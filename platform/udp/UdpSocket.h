@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Ipv4Address.h"
+#include "PortHolders.h"
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -80,6 +81,10 @@ public:
     const std::optional<LocalInterface>& broadcastInterface() const { return m_broadcastVia; }
     // True for the limited broadcast and for any local interface's broadcast address.
     bool isBroadcast(const Ipv4Address& address) const;
+
+    // Who holds a local port that could not be bound, where the system tells; the
+    // default knows nobody.
+    virtual PortHolders holdersOf(quint16 port) const;
 
 private:
     std::optional<LocalInterface> m_broadcastVia;

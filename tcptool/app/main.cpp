@@ -46,11 +46,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("demo"),
         QStringLiteral("Listen on a free loopback port, with three simulated clients that talk."));
     parser.addOption(demo);
-    platform::answerWithoutDisplay(parser, argc, argv);
+    if (const std::optional<int> answered = platform::parseWindowCommandLine(
+            parser, argc, argv,
+            {QStringLiteral("start it in a desktop session (or over ssh -X)"), {}}))
+        return *answered;
 
     platform::GuardedApplication app(argc, argv);
-    if (!platform::parseArguments(parser, app))
-        return 2;
     tcptool::ServerOptions options;
     options.loopbackOnly = parser.isSet(demo);
     auto* form = new tcptool::Form1(options);

@@ -4,6 +4,7 @@
 #include "untLang.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,16 +37,20 @@ void TestUntLang::cleanup() {
 void TestUntLang::builtInTable() {
     TQRVLangList list;
     LoadBuiltInTexts(list);
-    QCOMPARE(list.BuiltInKeys.size(), 124);
-    QCOMPARE(list.BuiltInChinese.size(), 124);
-    QCOMPARE(list.BuiltInEnglish.size(), 124);
+    QCOMPARE(list.BuiltInKeys.size(), 129);
+    QCOMPARE(list.BuiltInChinese.size(), 129);
+    QCOMPARE(list.BuiltInEnglish.size(), 129);
     QCOMPARE(list.BuiltInKeys.first(), QString("lang_Main_Title"));
     QCOMPARE(list.BuiltInKeys[53], QString("lang_Lbl_InfoTimeOut"));
     QCOMPARE(list.BuiltInChinese[53], QString("秒     (<256, 0为不使用)"));
     QCOMPARE(list.BuiltInKeys[106], QString("lang_Hint_VerIncompatible"));
     QCOMPARE(list.BuiltInKeys[108], QString("lang_Hint_UpImageTooLarge"));
+    QCOMPARE(list.BuiltInKeys[117], QString("lang_File_Kind"));
     QCOMPARE(list.BuiltInKeys[118], QString("lang_Hint_NoInterface"));
-    QCOMPARE(list.BuiltInKeys.last(), QString("lang_Hint_BridgesKeepRunning"));
+    QCOMPARE(list.BuiltInKeys[123], QString("lang_Hint_BridgesKeepRunning"));
+    QCOMPARE(list.BuiltInKeys.last(), QString("lang_Log_Retry"));
+    QCOMPARE(QSet<QString>(list.BuiltInKeys.begin(), list.BuiltInKeys.end()).size(),
+             list.BuiltInKeys.size());
     QVERIFY(list.BuiltInEnglish[68].startsWith("Instruction:  "));
     for (const QString& key : list.BuiltInKeys)
         QVERIFY2(key.startsWith("lang_") && key.count('_') >= 2, qPrintable(key));

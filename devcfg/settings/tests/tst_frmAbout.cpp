@@ -5,6 +5,7 @@
 #include "Jpeg.h"
 #include "untLang.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -45,6 +46,9 @@ private slots:
     void websiteClickOpensTheShownAddress();
     void onlyWebAddressesAreOpened();
     void okButtonCloses();
+    void nothingOverlapsOrIsCut_data();
+    void nothingOverlapsOrIsCut();
+    void linkIsReachedByKeyboardInTheLinkColour();
 
 private:
     QTemporaryDir m_dir;
@@ -151,6 +155,68 @@ void TestFrmAbout::okButtonCloses() {
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QTest::mouseClick(about.findChild<QPushButton*>("btn_About_Yes"), Qt::LeftButton);
     QVERIFY(!about.isVisible());
+}
+
+void TestFrmAbout::nothingOverlapsOrIsCut_data() {
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("9 pt English") << 9 << false;
+    QTest::newRow("9 pt Chinese") << 9 << true;
+    // As 9 pt at 144 dpi.
+    QTest::newRow("14 pt English") << 14 << false;
+    QTest::newRow("18 pt Chinese") << 18 << true;
+}
+
+void TestFrmAbout::nothingOverlapsOrIsCut() {
+    QFETCH(int, pointSize);
+    QFETCH(bool, chinese);
+    const QFont original = QApplication::font();
+    QFont font = original;
+    font.setPointSize(pointSize);
+    QApplication::setFont(font);
+    devcfg::SetIsChinese(chinese);
+    Tfrm_About about(m_dir.path());
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QList<QWidget*> controls{about.findChild<QFrame*>("Bevel1"),
+                             about.findChild<QPushButton*>("btn_About_Yes")};
+    for (const char* name :
+         {"img_About", "lbl_SoftName", "lbl_About_version", "lbl_version", "lbl_Aboutl_Description",
+          "lbl_About_Contact", "lbl_About_Website", "lbl_About_Tel", "lbl_About_Email"})
+        controls.append(label(about, name));
+    QList<QRect> places;
+    for (QWidget* control : controls) {
+        const QRect place(control->mapTo(&about, QPoint()), control->size());
+        const QByteArray name = control->objectName().toLatin1();
+        QVERIFY2(about.rect().contains(place), name);
+        const auto* text = qobject_cast<QLabel*>(control);
+        if (text && text->wordWrap())
+            QVERIFY2(text->height() >= text->heightForWidth(text->width()), name);
+        else if (text || qobject_cast<QPushButton*>(control))
+            QVERIFY2(control->width() >= control->sizeHint().width() &&
+                         control->height() >= control->sizeHint().height(),
+                     name);
+        for (const QRect& other : places)
+            QVERIFY2(!place.intersects(other), name);
+        places.append(place);
+    }
+    devcfg::SetIsChinese(false);
+    QApplication::setFont(original);
+}
+
+void TestFrmAbout::linkIsReachedByKeyboardInTheLinkColour() {
+    platform::FakeDesktop desktop;
+    Tfrm_About about(m_dir.path());
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QLabel* website = label(about, "lbl_About_Website");
+    QCOMPARE(website->foregroundRole(), QPalette::Link);
+    QVERIFY(website->font().underline());
+    about.activateWindow();
+    website->setFocus(Qt::TabFocusReason);
+    QVERIFY(website->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(website, Qt::Key_Return);
+    QCOMPARE(desktop.openedUrls, QList<QUrl>({QUrl::fromUserInput(website->text())}));
 }
 
 QTEST_MAIN(TestFrmAbout)

@@ -2,6 +2,7 @@
 #include "GuardedApplication.h"
 #include "MainWindowBench.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
@@ -21,7 +22,9 @@ QString shaded() {
 }
 
 QString labelColour(MainWindowBench& bench, const QString& label) {
-    return bench.find<QLabel>(label)->palette().color(QPalette::WindowText).name();
+    const QLabel* shown = bench.find<QLabel>(label);
+    const QPalette::ColorGroup group = shown->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    return shown->palette().color(group, QPalette::WindowText).name();
 }
 
 // As a user's choice in the list: the selection changes and the list reports it.
@@ -287,6 +290,35 @@ private slots:
         QVERIFY(bench.log->isVisible());
         QCOMPARE(bench.log->windowTitle(), en("lang_Hint_PswdErr"));
         QCOMPARE(bench.log->windowModality(), Qt::NonModal);
+    }
+
+    // The dialog says why it is open, and OK sends the refused read again with the new pair.
+    void passwordErrorThenOkSendsTheRefusedCommandAgain() {
+        MainWindowBench bench;
+        bench.search(4);
+        bench.clickRow("192.168.0.10"); // its login is tech / 54321
+        QTRY_VERIFY(bench.log->isVisible());
+        auto* reason = bench.log->findChild<QLabel*>("lbl_Reason");
+        QVERIFY(reason->isVisible());
+        QCOMPARE(reason->text(), en("lang_Log_Retry"));
+        QCOMPARE(bench.log->findChild<QLabel*>("lbl_UsrName")->text(), en("lang_Lbl_UserName"));
+        QCOMPARE(bench.log->findChild<QLabel*>("lbl_Paswd")->text(), en("lang_Lbl_Password"));
+        bench.log->findChild<QLineEdit*>("edt_UsrName")->setText("tech");
+        bench.log->findChild<QLineEdit*>("edt_Paswd")->setText("54321");
+        bench.heard.clear();
+        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_OK"), Qt::LeftButton);
+        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QCOMPARE(bench.heard.size(), 1);
+        QCOMPARE(bench.heard.first().at(2), char(0x03));
+        QCOMPARE(bench.heard.first().mid(9, 12).toHex(' '),
+                 QByteArray("74 65 63 68 00 00 35 34 33 32 31 00"));
+        // A later OK from the menu sends nothing by itself.
+        bench.trigger("mniN4");
+        QVERIFY(!bench.log->findChild<QLabel*>("lbl_Reason")->isVisible());
+        bench.heard.clear();
+        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_OK"), Qt::LeftButton);
+        bench.settle();
+        QVERIFY(bench.heard.isEmpty());
     }
 
     void passwordErrorOnAnOpenDialogOnlyChangesTheCaption() {

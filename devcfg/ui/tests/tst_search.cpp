@@ -4,6 +4,7 @@
 #include "untPublic.h"
 
 #include <QAccessible>
+#include <QLibraryInfo>
 #include <QStyle>
 #include <QTabWidget>
 
@@ -311,12 +312,34 @@ private slots:
         QCOMPARE(bench.panel(0), panel0);
     }
 
+    // Texts made of a key and a count follow the language too, and so do Qt's own.
+    void deviceCountAndQtTextsFollowLanguage() {
+        MainWindowBench bench;
+        bench.search(4);
+        QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:4"));
+        bench.trigger("mniEnglish1");
+        QCOMPARE(bench.panel(1), QStringLiteral(" 在线设备数：4"));
+        if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+            QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                     QStringLiteral("取消"));
+        bench.trigger("mniEnglish1");
+        QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:4"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    }
+
     void portInUseThenFreed() {
         MainWindowBench first;
         // A second window on the same PC finds the port taken.
         Tfrm_Main second(first.lan.pcNetwork(), first.programDir.path());
         auto* panel2 = second.findChild<QLabel*>(StatusPanelName(2));
         QCOMPARE(panel2->text(), QStringLiteral(" 1901 Port In Use!"));
+        // Said in the window once it is up: the port, the remedy and where to change it.
+        QTRY_COMPARE(first.desktop.messages.size(), 1);
+        const QString said = first.desktop.messages.first().text;
+        QVERIFY2(said.startsWith("Search port 1901 is held by another program."), qPrintable(said));
+        QVERIFY2(said.contains("Another copy of devcfg may be running"), qPrintable(said));
+        QVERIFY2(said.endsWith("Device -> Search Port config"), qPrintable(said));
+        QCOMPARE(panel2->toolTip(), said);
         QTest::mouseClick(second.findChild<QWidget*>("btn_Search"), Qt::LeftButton);
         QCOMPARE(first.desktop.errors.size(), 1);
         QVERIFY(first.desktop.errors.first().contains("1901"));

@@ -238,6 +238,11 @@ void TestFrmUpgrade::progressTextAndBar() {
 
     QTRY_COMPARE_WITH_TIMEOUT(dialog.info(), QStringLiteral(" Upgrade progress...50%"), Patience);
     QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 50);
+    // A language switch says the progress again, percentage and all.
+    SetIsChinese(true);
+    dialog.form.RetranslateInfo();
+    SetIsChinese(false);
+    QCOMPARE(dialog.info(), QStringLiteral(" 升级进度...50%"));
 }
 
 void TestFrmUpgrade::cipherFollowsTargetModuleRecord() {

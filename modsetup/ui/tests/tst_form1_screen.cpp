@@ -1,12 +1,12 @@
 // The setup window on a small screen: a 1600 x 1000 screen at a scale factor of 2 gives 800
 // x 500 device-independent pixels, less than the window's design height.
+#include "SmallScreen.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryFile>
 
 using namespace modsetup;
 
@@ -39,17 +39,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QTemporaryFile screens;
-    if (!screens.open())
-        return 1;
-    screens.write(R"({"screens":[{"name":"Small","x":0,"y":0,"width":1600,"height":1000,)"
-                  R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
-    screens.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
-    qputenv("QT_SCALE_FACTOR", "2");
-    QApplication app(argc, argv);
-    tst_Form1Screen test;
-    return QTest::qExec(&test, argc, argv);
+    return testfiles::runOnSmallScreen<tst_Form1Screen>(argc, argv);
 }
 
 #include "tst_form1_screen.moc"

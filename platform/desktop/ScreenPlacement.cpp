@@ -1,0 +1,28 @@
+#include "ScreenPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+// Room for the window manager's frame and title bar, which are not known before the
+// window is first shown.
+constexpr QSize FrameAllowance(16, 40);
+
+} // namespace
+
+void placeOnScreen(QWidget* window, const QSize& preferred) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window->resize(preferred);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    window->resize(
+        preferred.boundedTo(available.size() - FrameAllowance).expandedTo(window->minimumSize()));
+    window->move(available.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+} // namespace platform
