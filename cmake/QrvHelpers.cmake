@@ -24,7 +24,11 @@ endfunction()
 
 # qrv_install_desktop_program(NAME): the program, its menu entry and its icon in the sizes
 # desktops look for, from the app folder's desktop/ subfolder.
+# The icons are also compiled into the program, as :/icons/NAME-48.png and -128.png, so
+# its windows carry them whether it is installed or run from the build tree.
 function(qrv_install_desktop_program name)
+    qt_add_resources(${name} "${name}_icons" PREFIX "/icons" BASE desktop
+                     FILES desktop/${name}-48.png desktop/${name}-128.png)
     install(TARGETS ${name} RUNTIME DESTINATION bin)
     install(FILES desktop/${name}.desktop DESTINATION share/applications)
     install(FILES desktop/${name}.svg DESTINATION share/icons/hicolor/scalable/apps)

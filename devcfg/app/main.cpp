@@ -7,6 +7,7 @@
 #include "ProgramFiles.h"
 #include "QRVVersion.h"
 #include "QuitAfterFirstFrame.h"
+#include "ScreenPlacement.h"
 #include "SearchReadOnce.h"
 #include "SingleInstance.h"
 #include "frmAbout.h"
@@ -69,6 +70,7 @@ int main(int argc, char* argv[]) {
             return *handedOver;
 
     platform::GuardedApplication app(argc, argv);
+    platform::useProgramIcon(programName);
     // The window's frames are small: starting worker threads to paint them costs more
     // (about a third of the start-up here) than it saves.
     QThreadPool::globalInstance()->setMaxThreadCount(1);

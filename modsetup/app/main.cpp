@@ -8,6 +8,7 @@
 #include "ModsetupDemo.h"
 #include "ProgramFiles.h"
 #include "QuitAfterFirstFrame.h"
+#include "ScreenPlacement.h"
 #include "SearchOnce.h"
 #include "SerialPort.h"
 #include "SingleInstance.h"
@@ -68,6 +69,7 @@ int main(int argc, char* argv[]) {
             return *handedOver;
 
     platform::GuardedApplication app(argc, argv);
+    platform::useProgramIcon(programName);
     // The window's frames are small: starting worker threads to paint them costs more than
     // it saves.
     QThreadPool::globalInstance()->setMaxThreadCount(1);

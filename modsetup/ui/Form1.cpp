@@ -156,7 +156,6 @@ void Form1::buildWindow() {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(DesignCaption);
-    setWindowIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     // The controls keep their design places in the client area; on a screen too small for
     // it the window is smaller and the area scrolls.
     auto* scroll = new QScrollArea(this);

@@ -1,6 +1,8 @@
 #include "ScreenPlacement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QWidget>
 
@@ -23,6 +25,14 @@ void placeOnScreen(QWidget* window, const QSize& preferred) {
     window->resize(
         preferred.boundedTo(available.size() - FrameAllowance).expandedTo(window->minimumSize()));
     window->move(available.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void useProgramIcon(const QString& name) {
+    QIcon icon;
+    for (const int size : {48, 128})
+        icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(name);
 }
 
 } // namespace platform

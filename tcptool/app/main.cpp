@@ -4,6 +4,7 @@
 #include "Form1.h"
 #include "GuardedApplication.h"
 #include "ScreenFit.h"
+#include "ScreenPlacement.h"
 #include "WindowPlacement.h"
 
 #include <QCommandLineParser>
@@ -52,6 +53,7 @@ int main(int argc, char* argv[]) {
         return *answered;
 
     platform::GuardedApplication app(argc, argv);
+    platform::useProgramIcon(QStringLiteral("tcptool"));
     tcptool::ServerOptions options;
     options.loopbackOnly = parser.isSet(demo);
     auto* form = new tcptool::Form1(options);
