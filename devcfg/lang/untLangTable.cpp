@@ -150,6 +150,11 @@ constexpr BuiltInText BuiltInTexts[] = {
     {"lang_Hint_PortInUseRemedy", "可能另一个devcfg正在运行。请关闭占用该端口的程序，或另选搜索端口：%1", "Another copy of devcfg may be running. Close the program that holds the port, or choose another search port: %1"},
     // The login dialog's reason line after a password error.
     {"lang_Log_Retry", "模块拒绝了用户名或密码。请输入模块的用户名和密码，按“确定”重新发送刚才的命令。", "The module refused the user name or password. Enter the module's pair; OK sends the refused command again."},
+    // Added with the upgrade dialog's port check.
+    {"lang_Upgrade_Filter", "固件映像 (*.bin)", "Firmware images (*.bin)"},
+    {"lang_Hint_UpPortBlocked", " 无法绑定UDP端口%1（%2）。", " UDP port %1 cannot be bound (%2)."},
+    {"lang_Hint_UpPortNoRight", " 请授予本程序低端口权限：sudo setcap cap_net_bind_service=+ep %1，或安装 Debian 软件包。", " Grant this program the low-port capability: sudo setcap cap_net_bind_service=+ep %1, or install the Debian package."},
+    {"lang_Hint_UpPortTaken", " 另一个程序（如DHCP或TFTP服务器）占用了该端口，请先关闭它。", " Another program (a DHCP or TFTP server, for example) holds it: stop that program first."},
 };
 // clang-format on
 

@@ -23,7 +23,24 @@ Ipv4Bytes bytesOf(const platform::Ipv4Address& address) {
     return {quint8(value >> 24), quint8(value >> 16), quint8(value >> 8), quint8(value)};
 }
 
+// The platform names a refused bind's cause in its reason.
+UpgradeExchange::BlockedPort blockedBy(quint16 port, const QString& reason) {
+    return {port, reason, reason.contains(QLatin1String("permission"))};
+}
+
 } // namespace
+
+std::optional<UpgradeExchange::BlockedPort> UpgradeExchange::checkLowPorts() const {
+    if (isRunning())
+        return std::nullopt;
+    for (const quint16 port : {WakeUpPort, BootServerPort, TftpPort}) {
+        const std::unique_ptr<platform::UdpSocket> probe = network.createSocket();
+        QString reason;
+        if (!probe->bind(port, &reason))
+            return blockedBy(port, reason);
+    }
+    return std::nullopt;
+}
 
 const char* UpgradeMessageKey(UpgradeMessage message) {
     switch (message) {
@@ -139,6 +156,7 @@ bool UpgradeExchange::openServer() {
         QString reason;
         if (!sockets[i]->bind(ServerPorts[i], &reason)) {
             fail(QStringLiteral("cannot bind UDP port %1: %2").arg(ServerPorts[i]).arg(reason));
+            emit portBlocked(blockedBy(ServerPorts[i], reason));
             return false;
         }
     }

@@ -72,6 +72,16 @@ public:
     // Closes the sockets and stops the timer, whatever the state.
     void stop();
 
+    // A low port of the exchange (wake-up, BOOTP, TFTP) that cannot be bound now, and why
+    // ("no permission to bind port 67", "port 69 is in use"); nullopt when all can be.
+    // Ignored while an upgrade runs, whose sockets hold the ports.
+    struct BlockedPort {
+        quint16 port = 0;
+        QString reason;
+        bool permission = false; // the process may not bind low ports, as opposed to in use
+    };
+    std::optional<BlockedPort> checkLowPorts() const;
+
     UpgradeState state() const { return current; }
     // Discovery or transfer: the dialog must stay open.
     bool isRunning() const;
@@ -85,6 +95,8 @@ signals:
     void message(devcfg::UpgradeMessage message, const QString& detail);
     void progressChanged(int position);
     void runningChanged(bool running);
+    // A socket of the exchange could not be bound (after the Failed message).
+    void portBlocked(const devcfg::UpgradeExchange::BlockedPort& blocked);
 
 private:
     enum SocketIndex { WakeUpSocket, BootSocket, TftpSocket, DataSocket, SocketCount };

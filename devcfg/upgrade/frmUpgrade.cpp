@@ -4,6 +4,7 @@
 #include <untLang.h>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -51,6 +52,7 @@ Tfrm_Upgrade::Tfrm_Upgrade(platform::UdpNetwork& network, UpgradeSelection selec
     connect(exchange, &UpgradeExchange::message, this, &Tfrm_Upgrade::report);
     connect(exchange, &UpgradeExchange::progressChanged, pb1, &QProgressBar::setValue);
     connect(exchange, &UpgradeExchange::runningChanged, this, &Tfrm_Upgrade::setRunning);
+    connect(exchange, &UpgradeExchange::portBlocked, this, &Tfrm_Upgrade::showBlockedPort);
     ApplyUpgradeTexts(this);
 }
 
@@ -88,6 +90,7 @@ void Tfrm_Upgrade::buildControls() {
     bvl1->setFrameShape(QFrame::HLine);
     bvl1->setFrameShadow(QFrame::Sunken);
     lbl_Info = named<QLabel>("lbl_Info");
+    lbl_Info->setWordWrap(true);
     pb1 = named<QProgressBar>("pb1");
     pb1->setRange(0, 100);
     pb1->setValue(0);
@@ -126,8 +129,8 @@ void Tfrm_Upgrade::TakeSelection() {
 void Tfrm_Upgrade::btn_BrowseClick() {
     const QString current = edt_BinFileName->text();
     const QString directory = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    const std::optional<QString> chosen =
-        platform::desktop().openFileName(this, windowTitle(), directory, QStringLiteral("*.bin"));
+    const std::optional<QString> chosen = platform::desktop().openFileName(
+        this, windowTitle(), directory, GetLangText(QStringLiteral("lang_Upgrade_Filter")));
     if (chosen)
         edt_BinFileName->setText(QFileInfo(*chosen).absoluteFilePath());
 }
@@ -164,6 +167,9 @@ void Tfrm_Upgrade::showEvent(QShowEvent* event) {
         shownInfo.reset();
         lbl_Info->setToolTip(QString());
         pb1->setValue(0);
+        // Said before the user presses Program: a copy without the low-port capability.
+        if (const auto blocked = exchange->checkLowPorts())
+            showBlockedPort(*blocked);
     }
     QDialog::showEvent(event);
 }
@@ -171,6 +177,21 @@ void Tfrm_Upgrade::showEvent(QShowEvent* event) {
 void Tfrm_Upgrade::RetranslateInfo() {
     if (const auto shown = shownInfo) // a copy: report replaces what it points into
         report(shown->first, shown->second);
+}
+
+// Which port, why, and what to do, in the status line (wrapped, so the dialog keeps its
+// width).
+void Tfrm_Upgrade::showBlockedPort(const UpgradeExchange::BlockedPort& blocked) {
+    QString text = GetLangText(QStringLiteral("lang_Hint_UpPortBlocked"))
+                       .arg(blocked.port)
+                       .arg(blocked.reason);
+    if (blocked.permission)
+        text += GetLangText(QStringLiteral("lang_Hint_UpPortNoRight"))
+                    .arg(QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath());
+    else
+        text += GetLangText(QStringLiteral("lang_Hint_UpPortTaken"));
+    lbl_Info->setText(text);
+    shownInfo.reset(); // a language switch must not bring back an older message
 }
 
 void Tfrm_Upgrade::report(UpgradeMessage message, const QString& detail) {

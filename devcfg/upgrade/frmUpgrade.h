@@ -74,6 +74,7 @@ private:
     void btn_ProgramClick();
     void btn_ExitClick();
     void report(UpgradeMessage message, const QString& detail);
+    void showBlockedPort(const UpgradeExchange::BlockedPort& blocked);
     void setRunning(bool running);
 
     UpgradeSelection selection;

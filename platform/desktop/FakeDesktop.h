@@ -35,7 +35,8 @@ public:
         return textAnswers.isEmpty() ? std::nullopt : textAnswers.dequeue();
     }
     std::optional<QString> openFileName(QWidget*, const QString&, const QString&,
-                                        const QString&) override {
+                                        const QString& filter) override {
+        fileFilters.append(filter);
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.dequeue();
     }
     std::optional<QString> saveFileName(QWidget*, const QString&, const QString&,
@@ -50,6 +51,7 @@ public:
     QStringList errors;
     QList<QUrl> openedUrls;
     int arpFlushes = 0;
+    QStringList fileFilters; // of every file-open dialog, in order
 
     QQueue<bool> yesNoAnswers;                  // empty: No
     QQueue<std::optional<QString>> textAnswers; // empty: cancelled

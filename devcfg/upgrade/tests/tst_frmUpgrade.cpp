@@ -6,6 +6,8 @@
 #include <FakeDesktop.h>
 #include <untLang.h>
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -74,6 +76,7 @@ private slots:
     void progressTextAndBar();
     void cipherFollowsTargetModuleRecord();
     void portInUseShowsFailure();
+    void blockedLowPortIsNamedWithItsRemedy();
     void exitClosesSockets();
 };
 
@@ -106,10 +109,17 @@ void TestFrmUpgrade::browseFillsFileName() {
     desktop.fileAnswers.enqueue(std::nullopt);
     auto* browse = dialog.control<QPushButton>("btn_Browse");
 
+    const int width = dialog.form.width();
     QTest::mouseClick(browse, Qt::LeftButton);
     QCOMPARE(dialog.control<QLineEdit>("edt_BinFileName")->text(), path);
+    QCOMPARE(desktop.fileFilters, QStringList{"Firmware images (*.bin)"});
     QTest::mouseClick(browse, Qt::LeftButton); // cancelled: the name stays
     QCOMPARE(dialog.control<QLineEdit>("edt_BinFileName")->text(), path);
+    // A long path scrolls in its field; the dialog keeps its width.
+    desktop.fileAnswers.enqueue(lan.directory.filePath(QString(300, 'p') + ".bin"));
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog.form.width(), width);
 }
 
 void TestFrmUpgrade::takeSelectionCopiesChosenModule() {
@@ -199,6 +209,7 @@ void TestFrmUpgrade::reopenedDialogStartsAfresh() {
     QTRY_VERIFY_WITH_TIMEOUT(dialog.buttonsEnabled(), Patience);
     QVERIFY(!dialog.info().isEmpty());
     QTest::mouseClick(dialog.control<QPushButton>("btn_Exit"), Qt::LeftButton);
+    holder->close(); // else the reopened dialog rightly reports the port held
 
     dialog.form.show();
 
@@ -275,10 +286,37 @@ void TestFrmUpgrade::portInUseShowsFailure() {
 
     dialog.program();
 
-    QCOMPARE(dialog.info(), QStringLiteral(" Upgrade failed!"));
+    QVERIFY2(dialog.info().contains(QLatin1String("UDP port 67")), qPrintable(dialog.info()));
     QVERIFY2(dialog.control<QLabel>("lbl_Info")->toolTip().contains(QLatin1String("67")),
              qPrintable(dialog.control<QLabel>("lbl_Info")->toolTip()));
     QVERIFY(dialog.buttonsEnabled());
+}
+
+// Without the low-port capability (played by a port held elsewhere, and by a refused
+// bind) the dialog says which port, why and what to do, as it opens and when it fails.
+void TestFrmUpgrade::blockedLowPortIsNamedWithItsRemedy() {
+    UpgradeLan lan;
+    auto holder = lan.pc.createSocket();
+    QVERIFY(holder->bind(TftpPort));
+    FakeList list;
+    Dialog dialog(lan, list);
+    const int width = dialog.form.width();
+    QVERIFY2(dialog.info().contains(QLatin1String("UDP port 69")), qPrintable(dialog.info()));
+    QVERIFY(dialog.info().contains(QLatin1String("stop that program")));
+    QCOMPARE(dialog.form.width(), width);
+
+    dialog.fill(ModuleIP, ModuleMacText, lan.writeImage("x"));
+    dialog.program();
+    QVERIFY2(dialog.info().contains(QLatin1String("UDP port 69")), qPrintable(dialog.info()));
+
+    auto* exchange = dialog.form.findChild<UpgradeExchange*>(QStringLiteral("idpsrvr1"));
+    emit exchange->portBlocked(
+        {BootServerPort, QStringLiteral("no permission to bind port 67"), true});
+    const QString command = "sudo setcap cap_net_bind_service=+ep " +
+                            QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
+    QVERIFY2(dialog.info().contains(command), qPrintable(dialog.info()));
+    QVERIFY(dialog.info().contains(QLatin1String("UDP port 67")));
+    QVERIFY(dialog.info().contains(QLatin1String("Debian package")));
 }
 
 void TestFrmUpgrade::exitClosesSockets() {
