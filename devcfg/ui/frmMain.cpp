@@ -146,6 +146,9 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
     platform::useQtTranslations(settings.IsChinese);
     ApplyMainTexts(this, GetVersionText(), settings.SearchPort);
     QGuiApplication::setApplicationDisplayName(windowTitle());
+    // Placed once the menu and the status bar carry their texts and so their heights.
+    platform::placeOnScreen(this, ClientSize + QSize(0, menuBar()->sizeHint().height() +
+                                                            statusBar()->sizeHint().height()));
     ChooseInterface(settings.Interface);
     SetupUdpServer();
 }
@@ -209,9 +212,6 @@ void Tfrm_Main::CreateControls() {
     tmr_Overtmr->setSingleShot(true);
     tmr_Overtmr->setInterval(OvertimeMs);
     connect(tmr_Overtmr, &QTimer::timeout, this, &Tfrm_Main::tmr_OvertmrTimer);
-
-    platform::placeOnScreen(this, ClientSize + QSize(0, menuBar()->sizeHint().height() +
-                                                            statusBar()->sizeHint().height()));
 }
 
 QPushButton* Tfrm_Main::AddButton(QWidget* parent, const char* name, int tag) {
