@@ -253,7 +253,12 @@ void Bridge::readNetwork(Clock::time_point now) {
         return;
     }
     if (!m_session) {
-        m_toDevice.append(m_buffer.constData(), got);
+        // Straight from the read buffer when nothing waits before it.
+        const ssize_t put = m_toDevice.isEmpty() ? ::write(m_device.masterDescriptor(),
+                                                           m_buffer.constData(), size_t(got))
+                                                 : 0;
+        m_toDevice.append(m_buffer.constData() + qMax<ssize_t>(put, 0),
+                          got - qMax<ssize_t>(put, 0));
     } else {
         QByteArray data;
         m_session->receive(m_buffer.constData(), got, data, m_commands);
