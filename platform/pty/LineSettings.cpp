@@ -9,18 +9,18 @@ constexpr char ParityLetters[] = "NOEMS";
 } // namespace
 
 QString parityName(Parity parity) {
-    static const char* const names[] = {"none", "odd", "even", "mark", "space"};
-    return QString::fromLatin1(names[int(parity)]);
+    static const char* const Names[] = {"none", "odd", "even", "mark", "space"};
+    return QString::fromLatin1(Names[int(parity)]);
 }
 
 QString stopBitsName(StopBits stops) {
-    static const char* const names[] = {"1", "2", "1.5"};
-    return QString::fromLatin1(names[int(stops)]);
+    static const char* const Names[] = {"1", "2", "1.5"};
+    return QString::fromLatin1(Names[int(stops)]);
 }
 
 QString flowName(FlowControl flow) {
-    static const char* const names[] = {"none", "xon/xoff", "rts/cts"};
-    return QString::fromLatin1(names[int(flow)]);
+    static const char* const Names[] = {"none", "xon/xoff", "rts/cts"};
+    return QString::fromLatin1(Names[int(flow)]);
 }
 
 QString describe(const LineSettings& settings) {
@@ -41,10 +41,10 @@ std::optional<Frame> parseFrame(const QString& text) {
     const qsizetype parity = QByteArray(ParityLetters).indexOf(upper[1].toLatin1());
     if (parity < 0)
         return std::nullopt;
-    static const QString stops[] = {QStringLiteral("1"), QStringLiteral("2"),
+    static const QString Stops[] = {QStringLiteral("1"), QStringLiteral("2"),
                                     QStringLiteral("1.5")};
     for (int s = 0; s < 3; ++s) {
-        if (upper.mid(2) == stops[s])
+        if (upper.mid(2) == Stops[s])
             return Frame{upper[0].digitValue(), Parity(parity), StopBits(s)};
     }
     return std::nullopt;

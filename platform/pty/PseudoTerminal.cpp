@@ -35,8 +35,8 @@ int dataBitsOf(tcflag_t cflag) {
 }
 
 tcflag_t sizeFlag(int dataBits) {
-    static const tcflag_t flags[] = {CS5, CS6, CS7, CS8};
-    return flags[qBound(5, dataBits, 8) - 5];
+    static const tcflag_t Flags[] = {CS5, CS6, CS7, CS8};
+    return Flags[qBound(5, dataBits, 8) - 5];
 }
 
 Parity parityOf(tcflag_t cflag) {
