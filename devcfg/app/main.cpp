@@ -7,6 +7,7 @@
 #include "ProgramFiles.h"
 #include "QRVVersion.h"
 #include "QuitAfterFirstFrame.h"
+#include "QuitSignals.h"
 #include "ScreenPlacement.h"
 #include "SearchReadOnce.h"
 #include "SingleInstance.h"
@@ -105,5 +106,6 @@ int main(int argc, char* argv[]) {
 
     if (parser.isSet(searchReadOnce))
         devcfg::StartSearchReadOnce(frm_Main);
+    platform::closeWindowsOnQuitSignals();
     return app.exec();
 }

@@ -1,9 +1,9 @@
 #include "QRVLang.h"
 
 #include "CodePage.h"
+#include "SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -11,8 +11,6 @@ namespace devcfg {
 
 namespace {
 
-// Far beyond any real language file; a larger file is read up to here, as if cut short.
-constexpr qint64 MaxLangFileBytes = qint64{16} * 1024 * 1024;
 constexpr char Utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr qsizetype MaxMemoAnswers = 4096;
 
@@ -137,19 +135,16 @@ FileResult TQRVLangList::WriteDefaultFile(const QString& path) const {
     QByteArray content = platform::toCp936(FileHeaderLine.toString()) + platform::CrLf;
     for (qsizetype i = 0; i < BuiltInKeys.size(); ++i)
         content += LangFileLine(BuiltInKeys[i], BuiltInChinese[i], BuiltInEnglish[i]);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        return FileResult::failure(file.errorString());
+    if (const auto failure = platform::replaceFile(path, content))
+        return FileResult::failure(failure->reason);
     return FileResult::success();
 }
 
 void TQRVLangList::ReadLangFile(const QString& path) {
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    ReadLangBytes(file.read(MaxLangFileBytes));
+    if (const auto bytes = platform::readRegularFile(path, platform::MaxLanguageFileBytes))
+        ReadLangBytes(*bytes);
 }
 
 void TQRVLangList::ReadLangBytes(const QByteArray& bytes) {

@@ -1,8 +1,13 @@
 #include "untLang.h"
 
+#include "Desktop.h"
 #include "QRVLang.h"
+#include "QuitSignals.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -37,13 +42,26 @@ TQRVLangList& LangList() {
 void InitLanguage(const QString& programDir) {
     auto list = NewBuiltInList();
     const QString path = QDir(programDir).filePath(QString::fromLatin1(LangFileName));
-    if (const FileResult loaded = list->LoadFromFile(path); !loaded.ok()) {
-        const QString message = QStringLiteral("devcfg: could not write %1 (%2); using the "
-                                               "built-in texts\n")
-                                    .arg(QDir::toNativeSeparators(path), loaded.reason());
-        std::fputs(message.toLocal8Bit().constData(), stderr);
-    }
+    const FileResult loaded = list->LoadFromFile(path);
     LangListSlot() = std::move(list);
+    if (!loaded.ok() && QCoreApplication::instance()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [path, reason = loaded.reason()] {
+            ReportFileNotWritten(nullptr, path, reason, false);
+        });
+    }
+}
+
+void ReportFileNotWritten(QWidget* parent, const QString& path, const QString& reason,
+                          bool keptOld) {
+    QString text = GetLangText(keptOld ? QStringLiteral("lang_Msg_FileNotSaved")
+                                       : QStringLiteral("lang_Msg_FileNotWritten"));
+    // A lang.txt text without the places still shows which file and why.
+    if (!text.contains(QLatin1String("%1")))
+        text += QStringLiteral(": %1 (%2)");
+    text = text.arg(QDir::toNativeSeparators(path), reason);
+    std::fprintf(stderr, "devcfg: %s\n", qPrintable(text));
+    if (!platform::quitRequested())
+        platform::desktop().showMessage(parent, QGuiApplication::applicationDisplayName(), text);
 }
 
 QString GetLangText(const QString& key) {

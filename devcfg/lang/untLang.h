@@ -13,12 +13,19 @@ class TQRVLangList;
 
 // Creates the list, fills the built-in table and reads programDir/lang.txt, writing it from
 // the built-in table first when it is missing. When it cannot be written, start-up goes
-// on with the built-in table and the reason is said once on standard error.
+// on with the built-in table and the user is told once the event loop runs.
 void InitLanguage(const QString& programDir);
 // Key (or a text now shown, in either language) -> text in the language in use. Answers
 // from the built-in table before InitLanguage and after FreeLanguage too.
 QString GetLangText(const QString& key);
 void FreeLanguage();
+
+// Tells the user, in the language in use, that path could not be written for reason: with
+// keptOld, that the old file was kept (lang_Msg_FileNotSaved), else that the built-in
+// texts are used (lang_Msg_FileNotWritten). A message box, or standard error while the
+// program is being stopped by a signal or the end of the session.
+void ReportFileNotWritten(QWidget* parent, const QString& path, const QString& reason,
+                          bool keptOld);
 
 // The language in use: true Chinese, false English.
 bool IsChinese();
@@ -26,7 +33,7 @@ void SetIsChinese(bool chinese);
 
 // Appends the built-in entries to the list (the 107 of the original table, which every
 // lang.txt lists, then the later ones: the upgrade's start checks, the configuration files,
-// the search port's holder, ...), in lang.txt's order.
+// the search port's holder, the files not written, ...), in lang.txt's order.
 void LoadBuiltInTexts(TQRVLangList& list);
 
 // The main window's status bar holds its three panels as QLabels with these objectNames:

@@ -155,6 +155,9 @@ constexpr BuiltInText BuiltInTexts[] = {
     {"lang_Hint_UpPortBlocked", " 无法绑定UDP端口%1（%2）。", " UDP port %1 cannot be bound (%2)."},
     {"lang_Hint_UpPortNoRight", " 请授予本程序低端口权限：sudo setcap cap_net_bind_service=+ep %1，或安装 Debian 软件包。", " Grant this program the low-port capability: sudo setcap cap_net_bind_service=+ep %1, or install the Debian package."},
     {"lang_Hint_UpPortTaken", " 另一个程序（如DHCP或TFTP服务器）占用了该端口，请先关闭它。", " Another program (a DHCP or TFTP server, for example) holds it: stop that program first."},
+    // Files that could not be written: %1 the file, %2 the system's reason.
+    {"lang_Msg_FileNotSaved", "%1 未能保存（%2），原文件保持不变。", "%1 could not be saved (%2); the old file was kept."},
+    {"lang_Msg_FileNotWritten", "%1 未能写入（%2），程序使用内置文字。", "%1 could not be written (%2); the built-in texts are used."},
 };
 // clang-format on
 

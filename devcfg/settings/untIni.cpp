@@ -1,6 +1,7 @@
 #include "untIni.h"
 
 #include "SecretBox.h"
+#include "untLang.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -190,11 +191,8 @@ public:
     // the same text keeps the seal it was read with.
     void secret(const QString& section, const QString& key, const QString& clear) {
         platform::SecretBox box;
-        if (const QString stored = storedSeal(section, key);
-            !stored.isEmpty() && box.open(stored) == clear)
-            text(section, key, stored);
-        else if (const auto sealed = box.seal(clear))
-            text(section, key, *sealed);
+        if (const auto stored = box.reseal(storedValue(section, key), clear))
+            text(section, key, *stored);
         else
             std::fprintf(stderr, "%s: not saved, cannot be protected (%s)\n",
                          qPrintable(describe(section, key)), qPrintable(box.errorString()));
@@ -218,9 +216,8 @@ public:
     const platform::IniBatch& batch() const { return m_batch; }
 
 private:
-    QString storedSeal(const QString& section, const QString& key) const {
-        const QString stored = m_asLoaded ? m_asLoaded->readString(section, key, {}) : QString();
-        return platform::SecretBox::isSealed(stored) ? stored : QString();
+    QString storedValue(const QString& section, const QString& key) const {
+        return m_asLoaded ? m_asLoaded->readString(section, key, {}) : QString();
     }
 
     const std::optional<platform::IniSnapshot>& m_asLoaded;
@@ -301,8 +298,13 @@ bool SaveSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrad
 
 void SaveAndCloseSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrade) {
     QString error;
-    if (!SaveSettings(settings, frm_Main, frm_Upgrade, &error))
-        std::fprintf(stderr, "devcfg: settings not saved: %s\n", qPrintable(error));
+    if (!SaveSettings(settings, frm_Main, frm_Upgrade, &error)) {
+        if (settings.IniFile && settings.IniFile->failure())
+            ReportFileNotWritten(frm_Main, settings.IniFile->failure()->path,
+                                 settings.IniFile->failure()->reason, true);
+        else
+            std::fprintf(stderr, "devcfg: settings not saved: %s\n", qPrintable(error));
+    }
     settings.IniFile.reset();
     settings.AsLoaded.reset();
 }

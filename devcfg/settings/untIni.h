@@ -66,8 +66,8 @@ void LoadUpgradeFields(const ToolSettings& settings, QWidget* frm_Upgrade);
 // frm_Upgrade may be null (its keys are then left as the file has them).
 bool SaveSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrade,
                   QString* error = nullptr);
-// SaveSettings, then releases settings.IniFile. A failed save is said on standard error;
-// the caller closes anyway.
+// SaveSettings, then releases settings.IniFile. A failed save is told to the user (which
+// file, why, and that the old file was kept); the caller closes anyway.
 void SaveAndCloseSettings(ToolSettings& settings, QWidget* frm_Main, QWidget* frm_Upgrade);
 
 } // namespace devcfg

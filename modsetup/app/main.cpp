@@ -8,6 +8,7 @@
 #include "ModsetupDemo.h"
 #include "ProgramFiles.h"
 #include "QuitAfterFirstFrame.h"
+#include "QuitSignals.h"
 #include "ScreenPlacement.h"
 #include "SearchOnce.h"
 #include "SerialPort.h"
@@ -113,5 +114,6 @@ int main(int argc, char* argv[]) {
 
     if (parser.isSet(searchOnce))
         modsetup::StartSearchOnce(window);
+    platform::closeWindowsOnQuitSignals();
     return app.exec();
 }

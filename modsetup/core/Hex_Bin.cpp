@@ -1,8 +1,8 @@
 #include "Hex_Bin.h"
 
 #include "CodePage.h"
+#include "SafeFile.h"
 
-#include <QFile>
 #include <QLocale>
 
 namespace modsetup {
@@ -28,12 +28,8 @@ QString resetLogLine(const QString& rowText, const QDateTime& when) {
            timeText(when.time());
 }
 
-bool appendline(const QString& path, const QString& text) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
-    const QByteArray line = platform::toCp936(text) + platform::CrLf;
-    return file.write(line) == line.size();
+std::optional<platform::FileFailure> appendline(const QString& path, const QString& text) {
+    return platform::appendToFile(path, platform::toCp936(text) + platform::CrLf);
 }
 
 } // namespace modsetup

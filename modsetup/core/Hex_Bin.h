@@ -2,9 +2,13 @@
 // two ways of adding text, the time stamps of the log lines and the append-only log file.
 #pragma once
 
+#include "SafeFile.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 namespace modsetup {
 
@@ -26,8 +30,8 @@ QString timeText(const QTime& time = QTime::currentTime());
 // date in the system's short date form, one space, the time.
 QString resetLogLine(const QString& rowText, const QDateTime& when = QDateTime::currentDateTime());
 
-// Appends text and CR LF to the file (created when missing), in code page 936. False when
-// the file cannot be written; callers do not report that.
-bool appendline(const QString& path, const QString& text);
+// Appends text and CR LF to the file (created when missing), in code page 936, whole or
+// not at all; the failure when it cannot be written.
+std::optional<platform::FileFailure> appendline(const QString& path, const QString& text);
 
 } // namespace modsetup

@@ -219,10 +219,17 @@ void LanExchange::resetAll(const QString& oldPassword, const QString& newPasswor
     m_newPassword = newPassword;
     m_answeredMacs.clear();
     emit logged(m_lang.getlang(QStringLiteral("lang_search_reset")), LogMode::Replace);
-    appendline(m_logFilePath, QString(52, QLatin1Char('-')));
+    appendToLogFile(QString(52, QLatin1Char('-')));
     emit resetEnabled(false);
     m_replyWindow.start();
     clearRows();
+}
+
+void LanExchange::appendToLogFile(const QString& line) {
+    if (const auto failure = appendline(m_logFilePath, line))
+        emit logged(m_lang.getlang(QStringLiteral("lang_logFileNotWritten"),
+                                   {failure->path, failure->reason}),
+                    LogMode::Append);
 }
 
 void LanExchange::endReplyWindow() {
@@ -276,7 +283,7 @@ void LanExchange::answerInResetMode(const QString& row, const QByteArray& answer
     if (answer.size() != SearchReplySize || m_answeredMacs.contains(answerMac(answer)))
         return;
     m_answeredMacs.insert(answerMac(answer));
-    appendline(m_logFilePath, resetLogLine(row));
+    appendToLogFile(resetLogLine(row));
     if (const auto failure = broadcast(ResetSetDatagram(answer, m_oldPassword, m_newPassword)))
         reportFailure(*failure, QString());
 }

@@ -123,6 +123,8 @@ private:
     void onDatagram(const platform::Datagram& datagram);
     void listAnswer(const QString& row, const QByteArray& answer);
     void answerInResetMode(const QString& row, const QByteArray& answer);
+    // A line of log.txt; when it cannot be written, the operation log says so.
+    void appendToLogFile(const QString& line);
     void clearRows();
 
     platform::UdpNetwork& m_network;

@@ -1,9 +1,9 @@
 #include "Module_Lang.h"
 
 #include "CodePage.h"
+#include "SafeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QLocale>
 
 namespace modsetup {
@@ -45,6 +45,27 @@ QString LangTable::getlang(const QString& key) const {
     return key;
 }
 
+QString LangTable::getlang(const QString& key, const QStringList& values) const {
+    const QString text = getlang(key);
+    if (!text.contains(QLatin1String("%1")))
+        return text + QStringLiteral(": ") + values.join(QStringLiteral(": "));
+    return withArgs(text, values);
+}
+
+QString withArgs(const QString& text, const QStringList& args) {
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (text[i] == u'%' && n >= 1 && n <= args.size()) {
+            result += args[n - 1];
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
 void LangTable::setLangIndex(int index) {
     if (index == ChineseIndex || index == EnglishIndex)
         m_langIndex = index;
@@ -62,10 +83,12 @@ int systemLangIndex() {
 }
 
 std::optional<LangTable> loadlang(const QString& programDir) {
-    QFile file(QDir(programDir).filePath(QString::fromLatin1(LangFileName)));
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes =
+        platform::readRegularFile(QDir(programDir).filePath(QString::fromLatin1(LangFileName)),
+                                  platform::MaxLanguageFileBytes);
+    if (!bytes)
         return std::nullopt;
-    LangTable table = LangTable::parse(file.readAll());
+    LangTable table = LangTable::parse(*bytes);
     table.setLangIndex(systemLangIndex());
     return table;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -34,6 +35,9 @@ public:
     // The text of the first row whose key equals key exactly, in the current language;
     // the key itself when no row has it.
     QString getlang(const QString& key) const;
+    // getlang(key) with %1, %2, ... replaced by values. A text without %1 (from a lang.txt
+    // older than the key) is followed by the values, so that none of them is hidden.
+    QString getlang(const QString& key, const QStringList& values) const;
 
     int langIndex() const { return m_langIndex; }
     // Only ChineseIndex and EnglishIndex are taken; anything else is ignored.
@@ -47,11 +51,16 @@ private:
     int m_langIndex = EnglishIndex;
 };
 
+// text with each %1, %2, ... replaced by its argument, in one pass (an argument that holds
+// "%1" itself, as a device pattern does, stays as it is).
+QString withArgs(const QString& text, const QStringList& args);
+
 // Chinese when the system locale is Chinese as used in the PRC, English otherwise.
 int systemLangIndex();
 
-// lang.txt of programDir, with the language of the system; nullopt when the file is
-// missing or cannot be read (the caller shows LangMissingMessage and ends).
+// lang.txt of programDir (its first 16 MiB), with the language of the system; nullopt when
+// the file is missing, cannot be read or is not a regular file (the caller shows
+// LangMissingMessage and ends).
 std::optional<LangTable> loadlang(const QString& programDir);
 
 } // namespace modsetup

@@ -28,22 +28,6 @@ bool knownByFirstByte(const QByteArray& answer) {
     return answer.startsWith(ErrorByte) || answer.startsWith(VersionByte);
 }
 
-// text with each %1, %2, ... replaced by its argument, in one pass (an argument that holds
-// "%1" itself, as a device pattern does, stays as it is).
-QString withArgs(const QString& text, const QStringList& args) {
-    QString result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int n = i + 1 < text.size() ? text[i + 1].digitValue() : -1;
-        if (text[i] == u'%' && n >= 1 && n <= args.size()) {
-            result += args[n - 1];
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 QByteArray readConfigCommand() {

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <cstdio>
+
 namespace modsetup {
 
 namespace {
@@ -53,16 +55,25 @@ std::optional<QString> readPassword(const platform::IniSnapshot& ini, const QStr
     return platform::SecretBox().open(stored);
 }
 
-// False when the password cannot be protected: it is then not stored at all, and not the
-// old value either (an empty value takes its place).
-bool writePassword(platform::IniBatch& batch, const QString& key, const QString& password) {
+// False when the password cannot be protected: it is then not written, so the file keeps
+// the value it holds (never the clear text, never an empty one in its place). One left as
+// stored keeps its seal.
+bool writePassword(platform::IniBatch& batch, const platform::IniSnapshot& now, const QString& key,
+                   const QString& password) {
     if (password.isEmpty()) {
         batch.writeString(Section, key, password);
         return true;
     }
-    const auto sealed = platform::SecretBox().seal(password);
-    batch.writeString(Section, key, sealed.value_or(QString()));
-    return sealed.has_value();
+    platform::SecretBox box;
+    const auto stored =
+        box.reseal(readini(now, key, platform::MaxProfileValueLength + 1), password);
+    if (!stored) {
+        std::fprintf(stderr, "%s [%s] %s: not saved, cannot be protected (%s)\n", SettingFileName,
+                     SettingSection, qPrintable(key), qPrintable(box.errorString()));
+        return false;
+    }
+    batch.writeString(Section, key, *stored);
+    return true;
 }
 
 } // namespace
@@ -87,7 +98,7 @@ std::optional<QString> SettingFile::readPassword(const QString& key) const {
 
 bool SettingFile::writePassword(const QString& key, const QString& password) {
     platform::IniBatch batch;
-    const bool protectedWell = modsetup::writePassword(batch, key, password);
+    const bool protectedWell = modsetup::writePassword(batch, readFile(*this), key, password);
     return platform::IniFile(m_path).apply(batch) && protectedWell;
 }
 
@@ -119,11 +130,12 @@ LoadedSettings loadini(const SettingFile& file) {
     return settings;
 }
 
-void saveini(SettingFile& file, const SavedSettings& settings) {
+std::optional<platform::FileFailure> saveini(SettingFile& file, const SavedSettings& settings) {
+    const platform::IniSnapshot now = readFile(file);
     platform::IniBatch batch;
     for (int box = 0; box < TextsetsCount; ++box) {
         if (isPasswordBox(box))
-            writePassword(batch, textKey(box), settings.texts[box]);
+            writePassword(batch, now, textKey(box), settings.texts[box]);
         else
             batch.writeString(Section, textKey(box), settings.texts[box]);
     }
@@ -132,7 +144,10 @@ void saveini(SettingFile& file, const SavedSettings& settings) {
     batch.writeString(Section, QStringLiteral("LANG"), QString::number(settings.langIndex));
     batch.writeString(Section, QStringLiteral("WorkFlag"), QString::number(settings.workFlag));
     batch.writeString(Section, QStringLiteral("Id"), settings.deviceId);
-    platform::IniFile(file.path()).apply(batch);
+    platform::IniFile ini(file.path());
+    if (ini.apply(batch))
+        return std::nullopt;
+    return ini.failure();
 }
 
 void saveResetTime(SettingFile& file, const QString& resetTime) {

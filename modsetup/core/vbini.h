@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ConfigRecord.h"
+#include "SafeFile.h"
 
 #include <QString>
 
@@ -71,9 +72,10 @@ struct SavedSettings {
 // From one read of the file.
 LoadedSettings loadini(const SettingFile& file);
 // Keys in the order text0..text10, Workmod, Comset, LANG, WorkFlag, Id, with one replace of
-// the file; when it cannot be written it stays as it was. The passwords are written
-// protected.
-void saveini(SettingFile& file, const SavedSettings& settings);
+// the file, and only when a value changed; when it cannot be written it stays as it was
+// and the failure says why. The passwords are written protected; an unchanged one keeps
+// its seal, and one that cannot be protected (an unreadable key) keeps the file's value.
+std::optional<platform::FileFailure> saveini(SettingFile& file, const SavedSettings& settings);
 // Text_resettime losing the focus.
 void saveResetTime(SettingFile& file, const QString& resetTime);
 

@@ -8,6 +8,7 @@
 #include "Hex_Bin.h"
 #include "LanExchange.h"
 #include "QtTranslations.h"
+#include "QuitSignals.h"
 #include "SerialExchange.h"
 #include "frmAbout.h"
 
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -35,6 +37,8 @@
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace modsetup {
 namespace {
@@ -661,7 +665,14 @@ SavedSettings Form1::currentSettings() const {
 }
 
 void Form1::saveSettings() {
-    saveini(m_settingFile, currentSettings());
+    const auto failure = saveini(m_settingFile, currentSettings());
+    if (!failure)
+        return;
+    const QString text = m_lang.getlang(QStringLiteral("lang_settingNotSaved"),
+                                        {QDir::toNativeSeparators(failure->path), failure->reason});
+    std::fprintf(stderr, "modsetup: %s\n", qPrintable(text));
+    if (!platform::quitRequested())
+        platform::desktop().showMessage(this, getlang("lang_notice"), text);
 }
 
 ParameterArea Form1::parameterArea() const {

@@ -1,6 +1,6 @@
 #include "Jpeg.h"
 
-#include <QFile>
+#include "SafeFile.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -86,14 +86,13 @@ QImage decodeJpeg(const QByteArray& data, QString* error) {
 }
 
 QImage loadJpegFile(const QString& path, QString* error) {
-    QFile file(path);
-    QString problem;
-    if (!file.open(QIODevice::ReadOnly))
-        problem = file.errorString();
-    else if (file.size() > MaxFileBytes)
+    FileFailure failure;
+    const auto bytes = readRegularFile(path, MaxFileBytes + 1, &failure);
+    QString problem = bytes ? QString() : failure.reason;
+    if (bytes && bytes->size() > MaxFileBytes)
         problem = QStringLiteral("file too large for a picture");
     if (problem.isEmpty())
-        return decodeJpeg(file.readAll(), error);
+        return decodeJpeg(*bytes, error);
     if (error)
         *error = problem;
     return {};

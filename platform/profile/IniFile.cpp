@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
 #include "CodePage.h"
+#include "SafeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QStringList>
 
@@ -262,48 +262,46 @@ bool IniFile::writeBool(const QString& section, const QString& key, bool value) 
 }
 
 IniSnapshot IniFile::snapshot() const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return IniSnapshot(ProfileText());
-    const QByteArray bytes = file.read(MaxFileBytes);
-    file.close();
-    return IniSnapshot(ProfileText(decodeProfileText(bytes)));
+    const auto bytes = readRegularFile(m_path, MaxFileBytes);
+    return IniSnapshot(ProfileText(decodeProfileText(bytes.value_or(QByteArray()))));
 }
 
 bool IniFile::apply(const IniBatch& batch) {
     if (batch.isEmpty())
         return true;
     QByteArray old;
-    QFile existing(m_path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            m_error = m_path + QStringLiteral(": ") + existing.errorString();
-            return false;
-        }
-        old = existing.read(MaxFileBytes + 1);
-        existing.close();
-        if (old.size() > MaxFileBytes) {
-            m_error = m_path + QStringLiteral(": file too large for a settings file");
-            return false;
-        }
+    const bool existed = QFile::exists(m_path);
+    if (existed) {
+        FileFailure failure;
+        const auto bytes = readRegularFile(m_path, MaxFileBytes + 1, &failure);
+        if (!bytes)
+            return fail(failure);
+        old = *bytes;
+        if (old.size() > MaxFileBytes)
+            return fail({m_path, 0, QStringLiteral("file too large for a settings file")});
     }
     ProfileText text(decodeProfileText(old));
     batch.applyTo(text);
     QByteArray bytes = old.startsWith(Utf8Bom) ? Utf8Bom : QByteArray();
     bytes += text.text().toUtf8();
     // The file already says all this: replacing it would only cost a disk sync.
-    if (existing.exists() && bytes == old) {
-        m_error.clear();
+    if (existed && bytes == old) {
+        m_failure.reset();
         return true;
     }
-
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = m_path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    m_error.clear();
+    if (const auto failure = replaceFile(m_path, bytes))
+        return fail(*failure);
+    m_failure.reset();
     return true;
+}
+
+bool IniFile::fail(const FileFailure& failure) {
+    m_failure = failure;
+    return false;
+}
+
+QString IniFile::errorString() const {
+    return m_failure ? m_failure->text() : QString();
 }
 
 } // namespace platform

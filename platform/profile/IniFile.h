@@ -7,6 +7,8 @@
 // replaced once for all of them.
 #pragma once
 
+#include "SafeFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -109,8 +111,9 @@ public:
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
     // False when the file cannot be read or replaced, or is larger than a mebibyte;
-    // errorString() then says why. The file is replaced as a whole, so a failed write
-    // leaves the old file untouched.
+    // errorString() then says why. The file is replaced as a whole and only once the new
+    // one is safely on the disk, so a failed write (a full disk too) leaves the old file
+    // untouched.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
@@ -123,12 +126,16 @@ public:
     // Fails as the write functions do, and then nothing of the batch is written.
     bool apply(const IniBatch& batch);
 
-    // Why the last failed write failed.
-    const QString& errorString() const { return m_error; }
+    // Why the last write failed ("path: reason"); empty after a write that worked.
+    QString errorString() const;
+    // The same, in parts; nullopt after a write that worked.
+    const std::optional<FileFailure>& failure() const { return m_failure; }
 
 private:
+    bool fail(const FileFailure& failure);
+
     QString m_path;
-    QString m_error;
+    std::optional<FileFailure> m_failure;
 };
 
 } // namespace platform

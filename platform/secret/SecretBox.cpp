@@ -1,10 +1,13 @@
 #include "SecretBox.h"
 
+#include "SafeFile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <sodium.h>
 
@@ -42,7 +45,8 @@ QString systemError(const QString& path) {
 // Access by group or others is taken away on the way.
 std::optional<QString> readKey(const QString& path, Key& key) {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Not blocking: a FIFO put in the key's place must not stop the program.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return systemError(path);
     struct stat info {};
@@ -60,30 +64,22 @@ std::optional<QString> readKey(const QString& path, Key& key) {
     return problem;
 }
 
-// A new random key, written beside the final name first and then linked into place, so
-// that two programs starting together end up with the same key.
+// A new random key, made whole beside the final name first and then linked into place,
+// so that two programs starting together end up with the same key and a full disk leaves
+// no empty key file behind.
 std::optional<QString> createKey(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return folder + QStringLiteral(": cannot create the folder");
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QByteArray temporary = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return systemError(path);
     KeyHolder fresh;
     crypto_secretbox_keygen(fresh.key.data());
-    const bool written =
-        ::write(fd, fresh.key.data(), fresh.key.size()) == static_cast<ssize_t>(fresh.key.size()) &&
-        fsync(fd) == 0;
-    ::close(fd);
-    std::optional<QString> problem;
-    if (!written ||
-        (link(temporary.constData(), QFile::encodeName(path).constData()) != 0 && errno != EEXIST))
-        problem = systemError(path);
-    unlink(temporary.constData());
-    return problem;
+    const QByteArray bytes = QByteArray::fromRawData(
+        reinterpret_cast<const char*>(fresh.key.data()), qsizetype(fresh.key.size()));
+    if (const auto failure = createFileOnce(path, bytes, S_IRUSR | S_IWUSR))
+        return failure->text();
+    return std::nullopt;
 }
 
 } // namespace
@@ -159,7 +155,16 @@ std::optional<QString> SecretBox::open(const QString& stored) {
         return std::nullopt;
     }
     m_error.clear();
-    return QString::fromUtf8(message);
+    // Exactly what was sealed: a plain conversion would drop a leading U+FEFF as a
+    // byte-order mark.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return QString(utf8.decode(message));
+}
+
+std::optional<QString> SecretBox::reseal(const QString& stored, const QString& clear) {
+    if (isSealed(stored) && open(stored) == clear)
+        return stored;
+    return seal(clear);
 }
 
 QString openOr(const QString& stored, const QString& fallback, const QString& what) {

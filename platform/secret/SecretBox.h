@@ -29,6 +29,11 @@ public:
     // (sealed under another key, or damaged).
     std::optional<QString> open(const QString& stored);
 
+    // What to store for clear, given what the file holds now: stored itself when it is
+    // sealed and opens to clear (an unchanged secret keeps its seal, so settings left as
+    // they were give the same file), else a new seal; nullopt when clear cannot be sealed.
+    std::optional<QString> reseal(const QString& stored, const QString& clear);
+
     const QString& errorString() const { return m_error; }
 
 private:

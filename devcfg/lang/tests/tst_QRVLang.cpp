@@ -1,5 +1,6 @@
 // The language list: lang.txt lines and the entries they give, lookups, the first-run file.
 #include "CodePage.h"
+#include "FullDisk.h"
 #include "QRVLang.h"
 #include "TestFiles.h"
 #include "untLang.h"
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using devcfg::TQRVLangList;
 
@@ -46,6 +49,8 @@ private slots:
     void writesFirstRunFileByteForByte();
     void keepsExistingFile();
     void reportsUnwritableFolder();
+    void firstRunOnFullDiskLeavesNoFile();
+    void fifoIsUnreadable();
     void survivesBadFiles_data();
     void survivesBadFiles();
     void choosesLanguageByLocale_data();
@@ -217,7 +222,7 @@ void TestQRVLang::writesFirstRunFileByteForByte() {
     QVERIFY(!expected.isEmpty());
     QCOMPARE(written, expected);
     const QList<QByteArray> lines = platform::splitTextLines(written);
-    QCOMPARE(lines.size(), 134); // header and every built-in entry
+    QCOMPARE(lines.size(), 136); // header and every built-in entry
     QCOMPARE(lines.front().size(), 83);
     QCOMPARE(list.FileKeys, list.BuiltInKeys);
     QCOMPARE(list.FileChinese, list.BuiltInChinese);
@@ -245,6 +250,35 @@ void TestQRVLang::reportsUnwritableFolder() {
     const devcfg::FileResult loaded = list.LoadFromFile(dir.filePath("missing/lang.txt"));
     QVERIFY(!loaded.ok());
     QVERIFY(!loaded.reason().isEmpty());
+    QVERIFY(list.FileKeys.isEmpty());
+    list.IsChinese = false;
+    QCOMPARE(list.GetText("lang_Hint_ACK"), QString(" ACK."));
+}
+
+void TestQRVLang::firstRunOnFullDiskLeavesNoFile() {
+    QTemporaryDir dir;
+    FullDisk disk(dir.path());
+    QRV_REQUIRE_MOUNTED(disk);
+    QVERIFY(disk.fill());
+    TQRVLangList list;
+    devcfg::LoadBuiltInTexts(list);
+    const QString path = dir.filePath("lang.txt");
+    const devcfg::FileResult loaded = list.LoadFromFile(path);
+    QVERIFY(!loaded.ok());
+    QVERIFY(!loaded.reason().isEmpty());
+    // No empty file that would hide every text at the next start.
+    QVERIFY(!QFile::exists(path));
+    list.IsChinese = false;
+    QCOMPARE(list.GetText("lang_Hint_ACK"), QString(" ACK."));
+}
+
+void TestQRVLang::fifoIsUnreadable() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lang.txt");
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TQRVLangList list;
+    devcfg::LoadBuiltInTexts(list);
+    list.LoadFromFile(path);
     QVERIFY(list.FileKeys.isEmpty());
     list.IsChinese = false;
     QCOMPARE(list.GetText("lang_Hint_ACK"), QString(" ACK."));

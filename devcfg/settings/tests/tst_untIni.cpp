@@ -2,10 +2,13 @@
 #include "untIni.h"
 
 #include "CapturedStderr.h"
+#include "FakeDesktop.h"
 #include "FileAccessCounter.h"
+#include "FullDisk.h"
 #include "ReadOnlyFolder.h"
 #include "SecretBox.h"
 #include "SettingsForms.h"
+#include "untLang.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -13,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using devcfg::ToolSettings;
@@ -76,6 +81,8 @@ private slots:
     void updatesAnExistingFileInPlace();
     void junkFileGivesDefaults();
     void readOnlyFolderAtClose();
+    void fullDiskAtCloseKeepsTheFileAndSaysSo_data();
+    void fullDiskAtCloseKeepsTheFileAndSaysSo();
     void fileIsReadOnceAndWrittenOnce_data();
     void fileIsReadOnceAndWrittenOnce();
     void secretsThatCannotBeSealedAreLeftOut();
@@ -462,12 +469,49 @@ void TestUntIni::readOnlyFolderAtClose() {
     QString error;
     QVERIFY(!devcfg::SaveSettings(settings, form.get(), nullptr, &error));
     QVERIFY2(error.startsWith(iniPath()), qPrintable(error));
+    platform::FakeDesktop desktop;
     const QByteArray notice =
         capturedStderr([&] { devcfg::SaveAndCloseSettings(settings, form.get(), nullptr); });
-    QVERIFY2(notice.startsWith("devcfg: settings not saved: " + QFile::encodeName(iniPath())),
-             notice);
+    QVERIFY2(notice.startsWith("devcfg: " + QFile::encodeName(iniPath())), notice);
+    QCOMPARE(desktop.messages.size(), 1);
+    QVERIFY2(desktop.messages[0].text.startsWith(iniPath() + " could not be saved ("),
+             qPrintable(desktop.messages[0].text));
     QVERIFY(!settings.IniFile);
     QCOMPARE(readAll(iniPath()), before);
+}
+
+void TestUntIni::fullDiskAtCloseKeepsTheFileAndSaysSo_data() {
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("English") << false << "; the old file was kept.";
+    QTest::newRow("Chinese") << true << "），原文件保持不变。";
+}
+
+void TestUntIni::fullDiskAtCloseKeepsTheFileAndSaysSo() {
+    QFETCH(bool, chinese);
+    QFETCH(QString, kept);
+    FullDisk disk(m_dir->path());
+    QRV_REQUIRE_MOUNTED(disk);
+    QByteArray before = "[System]\r\nSearchPort=1901\r\n[Base]\r\n";
+    while (before.size() < 1215)
+        before += "; a comment the user keeps in the file\r\n";
+    writeAll(iniPath(), before);
+    auto form = fixture::mainForm();
+    ToolSettings settings;
+    load(form.get(), settings);
+    form->findChild<QLineEdit*>("edt_ModName")->setText("Line 3 north");
+    QVERIFY(disk.fill());
+    devcfg::SetIsChinese(chinese);
+
+    platform::FakeDesktop desktop;
+    capturedStderr([&] { devcfg::SaveAndCloseSettings(settings, form.get(), nullptr); });
+    devcfg::SetIsChinese(false);
+    QCOMPARE(readAll(iniPath()), before);
+    QCOMPARE(desktop.messages.size(), 1);
+    const QString text = desktop.messages[0].text;
+    QVERIFY2(text.startsWith(iniPath()), qPrintable(text));
+    QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(text));
+    QVERIFY2(text.endsWith(kept), qPrintable(text));
 }
 
 void TestUntIni::fileIsReadOnceAndWrittenOnce_data() {

@@ -1,14 +1,20 @@
 // lang.txt rows and lookup, setting.ini load and save, log.txt lines.
 #include "CodePage.h"
+#include "FullDisk.h"
 #include "Hex_Bin.h"
 #include "Module_Lang.h"
+#include "SafeFile.h"
+#include "SecretBox.h"
 #include "TestFiles.h"
 #include "vbini.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 using namespace modsetup;
 
@@ -18,7 +24,9 @@ using testfiles::writeAll;
 class TestLangFiles : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // The per-user key lives in the configuration folder: one of this test's own, since a
+    // test below damages it for a moment.
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); }
 
     void langLines_data() {
         QTest::addColumn<QByteArray>("file");
@@ -228,16 +236,155 @@ private slots:
     void logLines() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("log.txt"));
-        QVERIFY(appendline(path, QString(52, QLatin1Char('-'))));
+        QVERIFY(!appendline(path, QString(52, QLatin1Char('-'))));
         const QDateTime when(QDate(2026, 3, 4), QTime(8, 5, 7));
-        QVERIFY(appendline(path, resetLogLine(QStringLiteral("192.168.0.7 : 00D01A2B3C4D"), when)));
-        QVERIFY(appendline(path, QString::fromUtf8("模块")));
+        QVERIFY(
+            !appendline(path, resetLogLine(QStringLiteral("192.168.0.7 : 00D01A2B3C4D"), when)));
+        QVERIFY(!appendline(path, QString::fromUtf8("模块")));
         const QByteArray expected =
             QByteArray(52, '-') + "\r\n" + "192.168.0.7 : 00D01A2B3C4D  " +
             platform::toCp936(QLocale::system().toString(when.date(), QLocale::ShortFormat)) +
             " 08:05:07\r\n" + "\xC4\xA3\xBF\xE9\r\n";
         QCOMPARE(readAll(path), expected);
     }
+
+    // A second close with nothing changed gives the same bytes (the old seals kept), so
+    // the file is not replaced and flushed again.
+    void unchangedSettingsLeaveTheFile() {
+        QTemporaryDir dir;
+        SettingFile file = SettingFile::inDirectory(dir.path());
+        SavedSettings saved = withPasswords("583926", "123456");
+        QVERIFY(!saveini(file, saved));
+        const QByteArray first = readAll(file.path());
+        QVERIFY(!saveini(file, saved));
+        QCOMPARE(readAll(file.path()), first);
+
+        saved.texts[NewPasswordBox] = QStringLiteral("654321");
+        QVERIFY(!saveini(file, saved));
+        QVERIFY(readAll(file.path()) != first);
+        QCOMPARE(loadini(file).texts[NewPasswordBox].value_or(QString()),
+                 saved.texts[NewPasswordBox]);
+    }
+
+    void damagedKeyKeepsTheSealedPasswords_data() {
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("damaged") << QByteArray("short");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void damagedKeyKeepsTheSealedPasswords() {
+        QFETCH(QByteArray, key);
+        QTemporaryDir dir;
+        SettingFile file = SettingFile::inDirectory(dir.path());
+        SavedSettings saved = withPasswords("111111", "222222");
+        QVERIFY(!saveini(file, saved));
+        const QString stored9 = file.readini(QStringLiteral("text9"), 200);
+        const QString stored10 = file.readini(QStringLiteral("text10"), 200);
+        QVERIFY(stored9.startsWith(QLatin1String(platform::SealedMarker)));
+
+        const QString keyPath = platform::SecretBox::defaultKeyPath();
+        const QByteArray goodKey = readAll(keyPath);
+        writeAll(keyPath, key);
+        // The boxes show their design texts: the sealed values cannot be opened.
+        const LoadedSettings loaded = loadini(file);
+        QVERIFY(!loaded.texts[OldPasswordBox]);
+        saved.texts[OldPasswordBox] = loaded.defaultPassword;
+        saved.texts[NewPasswordBox] = loaded.defaultPassword;
+        saved.workMode = 3;
+        QVERIFY(!saveini(file, saved));
+        writeAll(keyPath, goodKey);
+
+        QCOMPARE(file.readini(QStringLiteral("text9"), 200), stored9);
+        QCOMPARE(file.readini(QStringLiteral("text10"), 200), stored10);
+        QCOMPARE(file.readini(QStringLiteral("Workmod"), 2), QStringLiteral("3"));
+        QCOMPARE(loadini(file).texts[OldPasswordBox].value_or(QString()), QStringLiteral("111111"));
+    }
+
+    void fullDiskKeepsSettingsAndLog() {
+        QTemporaryDir dir;
+        FullDisk disk(dir.path());
+        QRV_REQUIRE_MOUNTED(disk);
+        SettingFile file = SettingFile::inDirectory(dir.path());
+        SavedSettings saved;
+        saved.texts[0] = QStringLiteral("192.168.0.7");
+        QVERIFY(!saveini(file, saved));
+        const QString log = dir.filePath(QStringLiteral("log.txt"));
+        QVERIFY(!appendline(log, QString(52, QLatin1Char('-'))));
+        const QByteArray settingsBefore = readAll(file.path());
+        const QByteArray logBefore = readAll(log);
+        QVERIFY(disk.fill());
+
+        saved.texts[0] = QStringLiteral("10.0.0.7");
+        const auto failure = saveini(file, saved);
+        QVERIFY(failure);
+        QCOMPARE(failure->errorNumber, ENOSPC);
+        QCOMPARE(failure->path, file.path());
+        QCOMPARE(readAll(file.path()), settingsBefore);
+        QVERIFY(appendline(log, QString(5000, QLatin1Char('x'))));
+        QCOMPARE(readAll(log), logBefore);
+    }
+
+    void langFileThatIsNoRegularFileIsMissing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+    }
+
+    void langFileThatIsNoRegularFileIsMissing() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromLatin1(LangFileName));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        QVERIFY(!loadlang(dir.path()));
+        QVERIFY(!loadini(SettingFile(path)).texts[0]);
+    }
+
+    void oversizedLangFileIsReadInPart() {
+        QTemporaryDir dir;
+        QByteArray bytes = "lang_notice|提示|Notice\r\n";
+        bytes += QByteArray(platform::MaxLanguageFileBytes, ';');
+        bytes += "\r\nlang_late|晚|late\r\n";
+        writeAll(dir.filePath(QString::fromLatin1(LangFileName)), bytes);
+        const auto table = loadlang(dir.path());
+        QVERIFY(table);
+        QCOMPARE(table->rows().size(), 1);
+    }
+
+    void textsWithValues_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("places") << QByteArray("k|zh|%1 kept (%2)") << "log.txt"
+                                << "log.txt kept (No space)";
+        QTest::newRow("older lang.txt without places") << QByteArray("k|zh|Not saved") << "log.txt"
+                                                       << "Not saved: log.txt: No space";
+        QTest::newRow("missing key") << QByteArray() << "log.txt"
+                                     << "k: log.txt: No space";
+        QTest::newRow("a value holding a place")
+            << QByteArray("k|zh|%1 kept (%2)") << "/tmp/%2/log.txt"
+            << "/tmp/%2/log.txt kept (No space)";
+    }
+
+    void textsWithValues() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, path);
+        LangTable table = LangTable::parse(file);
+        table.setLangIndex(EnglishIndex);
+        QTEST(table.getlang(QStringLiteral("k"), {path, QStringLiteral("No space")}), "expected");
+    }
+
+private:
+    static SavedSettings withPasswords(const char* oldPassword, const char* newPassword) {
+        SavedSettings saved;
+        saved.texts[OldPasswordBox] = QString::fromLatin1(oldPassword);
+        saved.texts[NewPasswordBox] = QString::fromLatin1(newPassword);
+        return saved;
+    }
+
+    QTemporaryDir m_config;
 };
 
 QTEST_GUILESS_MAIN(TestLangFiles)

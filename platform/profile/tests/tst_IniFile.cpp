@@ -1,13 +1,17 @@
 #include "FileAccessCounter.h"
+#include "FullDisk.h"
 #include "IniFile.h"
 #include "ReadOnlyFolder.h"
 #include "TestFiles.h"
 
 #include "CodePage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using platform::IniFile;
 
@@ -34,6 +38,8 @@ private slots:
     void survivesJunk();
     void oversizedFileIsReadInPartAndNotRewritten();
     void failedWriteKeepsFileAndSaysWhy();
+    void fullDiskKeepsFileAndSaysWhy();
+    void fifoReadsAsMissingAndIsNotWritten();
     void batchGivesTheBytesOfSingleWrites_data();
     void batchGivesTheBytesOfSingleWrites();
     void batchThatChangesNothingLeavesTheFile();
@@ -320,6 +326,38 @@ void TestIniFile::failedWriteKeepsFileAndSaysWhy() {
     QVERIFY(!ini.writeInteger("System", "Language", 0));
     QVERIFY2(ini.errorString().startsWith(path), qPrintable(ini.errorString()));
     QCOMPARE(readAll(path), QByteArray("[System]\r\nLanguage=1\r\n"));
+}
+
+void TestIniFile::fullDiskKeepsFileAndSaysWhy() {
+    QTemporaryDir dir;
+    FullDisk disk(dir.path());
+    QRV_REQUIRE_MOUNTED(disk);
+    const QString path = dir.filePath("program.ini");
+    QByteArray content = "[System]\r\n";
+    for (int i = 0; content.size() < 1215; ++i)
+        content += "Key" + QByteArray::number(i) + "=some value\r\n";
+    writeAll(path, content);
+    QVERIFY(disk.fill());
+
+    IniFile ini(path);
+    QVERIFY(!ini.writeString("Base", "ModName", "QRV-NETSER-K3X"));
+    QVERIFY(ini.failure());
+    QCOMPARE(ini.failure()->errorNumber, ENOSPC);
+    QVERIFY2(ini.errorString().startsWith(path), qPrintable(ini.errorString()));
+    QCOMPARE(readAll(path), content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"filler", "program.ini"}));
+}
+
+void TestIniFile::fifoReadsAsMissingAndIsNotWritten() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.ini");
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    IniFile ini(path);
+    QCOMPARE(ini.readInteger("System", "SearchPort", 1901), 1901);
+    QVERIFY(!ini.writeInteger("System", "SearchPort", 1902));
+    QVERIFY2(ini.errorString().contains("not a regular file"), qPrintable(ini.errorString()));
+    QVERIFY(QFileInfo(path).isFile() == false);
 }
 
 void TestIniFile::batchGivesTheBytesOfSingleWrites_data() {

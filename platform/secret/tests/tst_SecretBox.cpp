@@ -1,10 +1,13 @@
 #include "SecretBox.h"
 
 #include "CapturedStderr.h"
+#include "FullDisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using platform::SecretBox;
 
@@ -36,6 +39,9 @@ private slots:
     void openOrFallsBackWithNotice();
     void damagedKeyFileIsNotReplaced();
     void looseKeyPermissionsAreTightened();
+    void keyInPlaceOfFifoDoesNotHang();
+    void resealKeepsUnchangedSeals();
+    void fullDiskMakesNoKeyFile();
 
 private:
     // A key of its own for every test function (its data rows share it).
@@ -52,6 +58,9 @@ void TestSecretBox::roundTrips_data() {
     QTest::newRow("empty") << "";
     QTest::newRow("chinese") << QString::fromUtf8("密码");
     QTest::newRow("long") << QString(3000, 'p');
+    QTest::newRow("leading U+FEFF") << QString::fromUtf8("\uFEFF583926");
+    QTest::newRow("only U+FEFF") << QString(QChar(0xFEFF));
+    QTest::newRow("U+FEFF at the end") << QString::fromUtf8("583926\uFEFF");
 }
 
 void TestSecretBox::roundTrips() {
@@ -136,6 +145,38 @@ void TestSecretBox::looseKeyPermissionsAreTightened() {
     QFile::setPermissions(keyPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QCOMPARE(box.open(sealed), std::optional<QString>("x"));
     QCOMPARE(QFile::permissions(keyPath()) & OwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestSecretBox::keyInPlaceOfFifoDoesNotHang() {
+    QDir().mkpath(QFileInfo(keyPath()).path());
+    QCOMPARE(mkfifo(QFile::encodeName(keyPath()).constData(), 0600), 0);
+    SecretBox box(keyPath());
+    QVERIFY(!box.seal("x"));
+    QVERIFY(!box.open(QString::fromLatin1(platform::SealedMarker) + QString(60, 'A')));
+}
+
+void TestSecretBox::resealKeepsUnchangedSeals() {
+    SecretBox box(keyPath());
+    const QString sealed = *box.seal("kvxqe");
+    QCOMPARE(box.reseal(sealed, "kvxqe"), std::optional<QString>(sealed));
+    const auto changed = box.reseal(sealed, "other");
+    QVERIFY(changed && *changed != sealed);
+    QCOMPARE(box.open(*changed), std::optional<QString>("other"));
+    // A clear value in the file is sealed, never kept.
+    const auto fromClear = box.reseal("kvxqe", "kvxqe");
+    QVERIFY(fromClear && SecretBox::isSealed(*fromClear));
+}
+
+void TestSecretBox::fullDiskMakesNoKeyFile() {
+    const QString folder = QFileInfo(keyPath()).path();
+    QVERIFY(QDir().mkpath(folder));
+    FullDisk disk(folder);
+    QRV_REQUIRE_MOUNTED(disk);
+    QVERIFY(disk.fill());
+    SecretBox box(keyPath());
+    QVERIFY(!box.seal("x"));
+    QVERIFY(!QFile::exists(keyPath()));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"filler"});
 }
 
 QTEST_GUILESS_MAIN(TestSecretBox)

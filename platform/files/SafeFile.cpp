@@ -1,0 +1,233 @@
+#include "SafeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<int> faultError{0};
+std::atomic<FaultStep> faultStep{FaultStep::Write};
+
+FileFailure systemFailure(const QString& path, int errorNumber) {
+    return {path, errorNumber, QString::fromLocal8Bit(std::strerror(errorNumber))};
+}
+
+bool faultAt(FaultStep step) {
+    const int error = faultError.load();
+    if (error == 0 || faultStep.load() != step)
+        return false;
+    errno = error;
+    return true;
+}
+
+// All of bytes, however the system splits the write; false with errno set otherwise.
+bool writeAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        if (faultAt(FaultStep::Write))
+            return false;
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool syncToDisk(int fd) {
+    return !faultAt(FaultStep::Sync) && fsync(fd) == 0;
+}
+
+// The file a write lands in: a link's target, so that a linked settings file stays linked.
+QString writeTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() && info.exists())
+        return info.canonicalFilePath();
+    return path;
+}
+
+// The new name is on the disk only once its folder is.
+void syncFolderOf(const QByteArray& nativePath) {
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(QFile::decodeName(nativePath)).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A temporary file beside target holding bytes, flushed to the disk and closed.
+class Temporary {
+public:
+    Temporary(const QByteArray& target, mode_t mode) {
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_name =
+                target + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+            m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        m_error = m_fd < 0 ? errno : 0;
+    }
+    ~Temporary() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.isEmpty())
+            unlink(m_name.constData());
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    // 0, or the error number of the first step that failed.
+    int fill(const QByteArray& bytes, std::optional<mode_t> keepMode) {
+        if (m_error != 0)
+            return m_error;
+        if (keepMode)
+            fchmod(m_fd, *keepMode);
+        const bool done = writeAll(m_fd, bytes) && syncToDisk(m_fd);
+        const int error = done ? 0 : errno;
+        // Network file systems report some write errors only when the file is closed.
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (error != 0)
+            return error;
+        return closed == 0 ? 0 : errno;
+    }
+    const QByteArray& name() const { return m_name; }
+    // The file now lives on under its final name (or was not wanted): nothing to remove.
+    void release() { m_name.clear(); }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+std::optional<mode_t> modeOf(const QByteArray& nativePath) {
+    struct stat info {};
+    if (::stat(nativePath.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return info.st_mode & 07777;
+}
+
+// The file opened without blocking, when it is a regular one (its size in *size); -1
+// and failure set otherwise.
+int openRegular(const QString& path, int flags, FileFailure& failure, off_t* size) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        failure = systemFailure(path, errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        failure = FileFailure{path, 0, QStringLiteral("not a regular file")};
+    } else {
+        if (size)
+            *size = info.st_size;
+        return fd;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+QString FileFailure::text() const {
+    return path + QStringLiteral(": ") + reason;
+}
+
+std::optional<FileFailure> replaceFile(const QString& path, const QByteArray& bytes,
+                                       mode_t newFileMode) {
+    const QByteArray target = QFile::encodeName(writeTarget(path));
+    Temporary temporary(target, newFileMode);
+    if (const int error = temporary.fill(bytes, modeOf(target)))
+        return systemFailure(path, error);
+    if (::rename(temporary.name().constData(), target.constData()) != 0)
+        return systemFailure(path, errno);
+    temporary.release();
+    syncFolderOf(target);
+    return std::nullopt;
+}
+
+std::optional<FileFailure> createFileOnce(const QString& path, const QByteArray& bytes,
+                                          mode_t mode) {
+    const QByteArray target = QFile::encodeName(path);
+    Temporary temporary(target, mode);
+    if (const int error = temporary.fill(bytes, mode))
+        return systemFailure(path, error);
+    if (link(temporary.name().constData(), target.constData()) != 0 && errno != EEXIST)
+        return systemFailure(path, errno);
+    syncFolderOf(target);
+    return std::nullopt;
+}
+
+std::optional<FileFailure> appendToFile(const QString& path, const QByteArray& bytes) {
+    FileFailure failure;
+    off_t oldEnd = 0;
+    const int fd = openRegular(path, O_WRONLY | O_APPEND | O_CREAT, failure, &oldEnd);
+    if (fd < 0)
+        return failure;
+    const bool written = writeAll(fd, bytes) && syncToDisk(fd);
+    if (!written) {
+        failure = systemFailure(path, errno);
+        if (ftruncate(fd, oldEnd) == 0)
+            fsync(fd);
+    }
+    ::close(fd);
+    return written ? std::nullopt : std::optional<FileFailure>(failure);
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,
+                                          FileFailure* failure) {
+    FileFailure problem;
+    const int fd = openRegular(path, O_RDONLY, problem, nullptr);
+    bool readable = fd >= 0;
+    QByteArray bytes;
+    while (readable && bytes.size() < maxBytes) {
+        char chunk[65536];
+        const qint64 wanted = std::min<qint64>(qint64{sizeof chunk}, maxBytes - bytes.size());
+        const ssize_t got = ::read(fd, chunk, static_cast<size_t>(wanted));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = systemFailure(path, errno);
+            readable = false;
+        }
+        if (got <= 0)
+            break;
+        bytes.append(chunk, got);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (readable)
+        return bytes;
+    if (failure)
+        *failure = problem;
+    return std::nullopt;
+}
+
+void setFileFaultForTesting(int errorNumber, FaultStep step) {
+    faultStep.store(step);
+    faultError.store(errorNumber);
+}
+
+} // namespace platform
