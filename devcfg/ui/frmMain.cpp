@@ -186,6 +186,9 @@ void Tfrm_Main::CreateControls() {
     // The designed client size is the preferred one; on a smaller screen it scrolls.
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scr_Client"));
+    // The area itself takes no focus, so the window starts on the search list and Tab
+    // walks the controls as it did without the area.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* client = new QWidget(scroll);

@@ -164,6 +164,8 @@ void Form1::buildWindow() {
     // it the window is smaller and the area scrolls.
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QString::fromLatin1(control::ClientScroll));
+    // The area itself takes no focus: the first control has it at start, as before.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     m_client = new QWidget;

@@ -4,6 +4,7 @@
 #include "untPublic.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLibraryInfo>
 #include <QStyle>
 #include <QTabWidget>
@@ -193,6 +194,16 @@ private slots:
 
     // The highlighted row is the command target, however the highlight got there: each key
     // chooses once, as a click does (the read, or the notice for firmware below 2002).
+    // A keyboard user starts on the list, and Tab leads to "Search Device".
+    void startsOnTheListAndTabLeadsToTheSearch() {
+        MainWindowBench bench;
+        QApplication::setActiveWindow(bench.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(bench.window.get()));
+        QCOMPARE(QApplication::focusWidget(), bench.list());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bench.find(QStringLiteral("btn_Search")));
+    }
+
     void keysChooseTheHighlightedRow_data() {
         QTest::addColumn<int>("key");
         QTest::newRow("Down") << int(Qt::Key_Down);
