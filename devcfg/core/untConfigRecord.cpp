@@ -93,18 +93,24 @@ bool Ipv4TextToField(const QString& text, quint8* field) {
     quint8 converted[4];
     std::copy_n(field, 4, converted);
     for (int i = 0; i < numbers.size(); ++i) {
-        const QString& number = numbers[i];
-        const bool digitsOnly =
-            !number.isEmpty() && number.size() <= 3 &&
-            std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c.isDigit(); });
-        const int value = digitsOnly ? number.toInt() : -1;
-        if (value < 0 || value > 255)
+        const std::optional<quint8> value = DottedOctet(numbers[i]);
+        if (!value)
             return false;
         const bool last = i == numbers.size() - 1;
-        converted[last ? 0 : 3 - i] = static_cast<quint8>(value);
+        converted[last ? 0 : 3 - i] = *value;
     }
     std::copy_n(converted, 4, field);
     return true;
+}
+
+std::optional<quint8> DottedOctet(const QString& number) {
+    const bool digitsOnly =
+        !number.isEmpty() && number.size() <= 3 &&
+        std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c.isDigit(); });
+    const int value = digitsOnly ? number.toInt() : -1;
+    if (value < 0 || value > 255)
+        return std::nullopt;
+    return quint8(value);
 }
 
 std::optional<quint32> TextToWholeNumber(const QString& text) {

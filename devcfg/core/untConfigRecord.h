@@ -34,6 +34,8 @@ QString Ipv4FieldToText(const quint8* field);
 // the top byte and the last into the bottom one (bytes not reached keep their value).
 // Any other text leaves the field whole and returns false.
 bool Ipv4TextToField(const QString& text, quint8* field);
+// One number of a dotted IPv4 text: one to three digits, 0 to 255; nothing otherwise.
+std::optional<quint8> DottedOctet(const QString& number);
 // A whole decimal number from -2147483648 to 4294967295 (all that four bytes show) as its
 // 32 bits; sign allowed, surrounding blanks ignored.
 std::optional<quint32> TextToWholeNumber(const QString& text);

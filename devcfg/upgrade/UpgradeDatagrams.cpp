@@ -1,5 +1,6 @@
 #include "UpgradeDatagrams.h"
 
+#include "untConfigRecord.h"
 #include "untUDPRead.h"
 
 #include <QStringList>
@@ -88,14 +89,10 @@ std::optional<Ipv4Bytes> IpTextToBytes(const QString& text) {
         return std::nullopt;
     Ipv4Bytes bytes{};
     for (int i = 0; i < 4; ++i) {
-        const QString& number = numbers[i];
-        const bool digitsOnly =
-            !number.isEmpty() && number.size() <= 3 &&
-            std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c.isDigit(); });
-        const int value = digitsOnly ? number.toInt() : -1;
-        if (value < 0 || value > 255)
+        const std::optional<quint8> value = DottedOctet(numbers[i]);
+        if (!value)
             return std::nullopt;
-        bytes[i] = quint8(value);
+        bytes[i] = *value;
     }
     return bytes;
 }
