@@ -2,13 +2,13 @@
 #include "CliSession.h"
 
 #include "ConfigFile.h"
+#include "SafeFile.h"
 #include "UnitTable.h"
 #include "untConfigRecord.h"
 #include "untPublic.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 namespace devcfg {
 namespace {
@@ -79,10 +79,11 @@ QJsonObject fileJson(const QString& text) {
 }
 
 bool writeTextFile(const QString& path, const QString& text, QString* error) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
+    const auto failure = platform::replaceFile(path, text.toUtf8());
+    if (!failure)
         return true;
-    *error = QStringLiteral("%1: cannot be written (%2)").arg(path, file.errorString());
+    *error = QStringLiteral("%1: cannot be written (%2); an older file there is kept")
+                 .arg(path, failure->reason);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "ConfigFile.h"
 #include "Desktop.h"
 #include "MacArgument.h"
+#include "SafeFile.h"
 #include "untLang.h"
 #include "untPublic.h"
 
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QSaveFile>
 
 namespace devcfg {
 namespace {
@@ -95,10 +95,8 @@ void Tfrm_Main::mniExportClick() {
     const QByteArray image(reinterpret_cast<const char*>(configImage.data()), configReplySize);
     const QString text =
         WriteConfigFile({platform::macColonText(mac), row.name, row.version}, image, false);
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        TellUser(this, Text("lang_Hint_FileRefused") +
-                           QStringLiteral("%1: %2").arg(*path, file.errorString()));
+    if (const auto failure = platform::replaceFile(*path, text.toUtf8())) {
+        TellUser(this, Text("lang_Hint_FileRefused") + failure->text());
         return;
     }
     SetStatus(0, "lang_Hint_Exported", QFileInfo(*path).fileName());

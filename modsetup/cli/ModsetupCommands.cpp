@@ -6,6 +6,7 @@
 #include "LanExchange.h"
 #include "MacArgument.h"
 #include "ModuleFile.h"
+#include "SafeFile.h"
 #include "SerialExchange.h"
 #include "SerialPort.h"
 #include "UdpSocket.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace modsetup {
@@ -238,10 +238,11 @@ std::optional<ParameterArea> readSerial(Session& session, const SerialTarget& ta
 }
 
 bool writeFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
+    const auto failure = platform::replaceFile(path, text.toUtf8());
+    if (!failure)
         return true;
-    say(QStringLiteral("%1: cannot be written (%2)").arg(path, file.errorString()));
+    say(QStringLiteral("%1: cannot be written (%2); an older file there is kept")
+            .arg(path, failure->reason));
     return false;
 }
 
