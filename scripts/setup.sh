@@ -100,18 +100,23 @@ case "$mode" in
         ;;
     test)
         install_missing
+        # Every check once: the formatting first (seconds); one gcc build for what needs
+        # the plain programs (every test but the unit and widget ones: end-to-end,
+        # install, set-up), clang-tidy's compile database and valgrind memcheck of the
+        # core tests; one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
+        # and libFuzzer's instrumentation for the unit and widget tests and a short pass
+        # of every fuzz target.
+        bash "$here/scripts/format.sh"
         build_tree "$build"
-        run_tests "$build"
-        # Static analysis, memcheck of the core tests and a short pass of every fuzz target.
+        run_tests "$build" -LE 'unit|widget'
         bash "$here/scripts/tidy.sh" "$build"
         bash "$here/scripts/memcheck.sh" "$build"
-        bash "$here/tests/fuzz/run.sh" short "$build-fuzz"
-        # The same suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
-        build_tree "$build-sanitize" -DQRV_SANITIZE=ON
+        CC=clang CXX=clang++ build_tree "$build-fuzz" -DQRV_FUZZ=ON -DBUILD_TESTING=ON
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
         LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-            run_tests "$build-sanitize"
+            run_tests "$build-fuzz" -L 'unit|widget'
+        bash "$here/tests/fuzz/run.sh" short "$build-fuzz"
         ;;
     *)
         echo "usage: $0 [demo [devcfg|modsetup|tcptool]] | test | packages | check" >&2

@@ -44,8 +44,15 @@ declare -A runs=(
     [fuzz_ttybridge_rfc2217]=200000
 )
 
-CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja -DQRV_FUZZ=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+# A folder configured before (the test command's clang build, which also holds the tests
+# under the sanitizers) is used as it is; a new one gets the fuzz targets only.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja -DQRV_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+elif ! grep -q '^QRV_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
+    echo "$0: $build is not a fuzz build (configure it with -DQRV_FUZZ=ON)" >&2
+    exit 2
+fi
 cmake --build "$build" --target fuzz_targets
 
 mkdir -p "$build/fuzz-logs" "$build/fuzz-artifacts"
