@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FuzzBytes input(data, size);
-    tcptool::TextBox receiveBox(tcptool::text::ReceiveStart);
+    tcptool::TextBox receiveBox(tcptool::text::ReceiveStart());
     while (!input.empty()) {
         const int slot = input.byte() % 16;
         const QByteArray arrival = input.chunk();
