@@ -12,15 +12,16 @@ namespace {
 
 constexpr int SearchTimeoutMs = 2000;
 
-using platform::CommandSpec;
-using platform::OptionSpec;
+using platform::CommandDefinition;
+using platform::OptionDefinition;
 
-const OptionSpec WithPassword{QStringLiteral("with-password"),
-                              {},
-                              QStringLiteral("include (read) or apply (write) the module's own "
-                                             "login password")};
+const OptionDefinition WithPassword{
+    QStringLiteral("with-password"),
+    {},
+    QStringLiteral("include (read) or apply (write) the module's own "
+                   "login password")};
 
-QList<CommandSpec> commandSpecs() {
+QList<CommandDefinition> commandDefinitions() {
     const QString macs = QStringLiteral("MAC...");
     return {
         {QStringLiteral("search"),
@@ -169,13 +170,13 @@ void Session::say(const QString& line) const {
 }
 
 bool IsCommandWord(const QString& word) {
-    return platform::findCommand(commandSpecs(), word) != nullptr;
+    return platform::findCommand(commandDefinitions(), word) != nullptr;
 }
 
 int RunCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
                    const QString& programDir) {
     platform::CommandLine line = platform::parseCommandLine(
-        {QString::fromLatin1(ProgramName), commandSpecs(), commonOptions}, arguments);
+        {QString::fromLatin1(ProgramName), commandDefinitions(), commonOptions}, arguments);
     if (line.exitCode)
         return *line.exitCode;
     std::unique_ptr<platform::UdpNetwork> realNetwork;

@@ -23,17 +23,17 @@ namespace {
 constexpr char Program[] = "modsetup";
 constexpr int SerialPollMs = 20;
 
-using platform::CommandSpec;
+using platform::CommandDefinition;
 
-const platform::OptionSpec LanOption{
+const platform::OptionDefinition LanOption{
     QStringLiteral("lan"), QStringLiteral("MAC"),
     QStringLiteral("the module on the LAN (repeatable for write)")};
-const platform::OptionSpec ComOption{QStringLiteral("com"), QStringLiteral("N"),
-                                     QStringLiteral("the module on COM port N")};
-const platform::OptionSpec DeviceOption{QStringLiteral("device"), QStringLiteral("PATH"),
-                                        QStringLiteral("the module on this serial device")};
+const platform::OptionDefinition ComOption{QStringLiteral("com"), QStringLiteral("N"),
+                                           QStringLiteral("the module on COM port N")};
+const platform::OptionDefinition DeviceOption{QStringLiteral("device"), QStringLiteral("PATH"),
+                                              QStringLiteral("the module on this serial device")};
 
-QList<CommandSpec> commandSpecs() {
+QList<CommandDefinition> commandDefinitions() {
     return {
         {QStringLiteral("search"),
          QString(),
@@ -517,13 +517,13 @@ int dispatch(Session& session, const QString& word) {
 } // namespace
 
 bool IsCommandWord(const QString& word) {
-    return platform::findCommand(commandSpecs(), word) != nullptr;
+    return platform::findCommand(commandDefinitions(), word) != nullptr;
 }
 
 int RunCommandLine(const QStringList& arguments, platform::UdpNetwork& network,
                    platform::SerialPort& serialPort, const QString& programDir) {
     platform::CommandLine line =
-        platform::parseCommandLine({QString::fromLatin1(Program), commandSpecs(),
+        platform::parseCommandLine({QString::fromLatin1(Program), commandDefinitions(),
                                     [](const QString&) { return commonOptions(); }},
                                    arguments);
     if (line.exitCode)

@@ -25,8 +25,8 @@ QStringList ParsedCommand::values(const QString& option) const {
 
 namespace {
 
-QList<OptionSpec> commonOptionSpecs(const CommonOptions& common) {
-    QList<OptionSpec> options{
+QList<OptionDefinition> commonOptionDefinitions(const CommonOptions& common) {
+    QList<OptionDefinition> options{
         {QStringLiteral("json"), {}, QStringLiteral("print one JSON document on stdout")},
         {QStringLiteral("timeout"), QStringLiteral("MS"),
          QStringLiteral("reply wait in milliseconds (default %1)").arg(common.defaultTimeoutMs)},
@@ -44,9 +44,9 @@ QList<OptionSpec> commonOptionSpecs(const CommonOptions& common) {
     return options;
 }
 
-QString optionLines(const QList<OptionSpec>& options) {
+QString optionLines(const QList<OptionDefinition>& options) {
     QStringList heads;
-    for (const OptionSpec& option : options)
+    for (const OptionDefinition& option : options)
         heads << QStringLiteral("--") + option.name +
                      (option.valueName.isEmpty() ? QString() : QLatin1Char(' ') + option.valueName);
     qsizetype width = 0;
@@ -59,34 +59,35 @@ QString optionLines(const QList<OptionSpec>& options) {
     return text;
 }
 
-void addOptions(QCommandLineParser& parser, const QList<OptionSpec>& options) {
-    for (const OptionSpec& option : options)
+void addOptions(QCommandLineParser& parser, const QList<OptionDefinition>& options) {
+    for (const OptionDefinition& option : options)
         parser.addOption(QCommandLineOption(option.name, option.description, option.valueName));
 }
 
-QString positionalProblem(const CommandSpec& spec, qsizetype count) {
-    if (count < spec.minPositional)
+QString positionalProblem(const CommandDefinition& definition, qsizetype count) {
+    if (count < definition.minPositional)
         return QStringLiteral("%1 needs %2")
-            .arg(spec.name, spec.synopsis.section(QLatin1Char(' '), 0, 0));
-    if (spec.maxPositional >= 0 && count > spec.maxPositional)
-        return spec.maxPositional == 0
-                   ? QStringLiteral("%1 takes no arguments besides its options").arg(spec.name)
+            .arg(definition.name, definition.synopsis.section(QLatin1Char(' '), 0, 0));
+    if (definition.maxPositional >= 0 && count > definition.maxPositional)
+        return definition.maxPositional == 0
+                   ? QStringLiteral("%1 takes no arguments besides its options")
+                         .arg(definition.name)
                    : QStringLiteral("%1 takes at most %2 argument(s)")
-                         .arg(spec.name)
-                         .arg(spec.maxPositional);
+                         .arg(definition.name)
+                         .arg(definition.maxPositional);
     return {};
 }
 
 } // namespace
 
 struct CommandParsing {
-    static ParseResult run(const CommandSpec& spec, const QStringList& arguments,
+    static ParseResult run(const CommandDefinition& definition, const QStringList& arguments,
                            const CommonOptions& common) {
         ParseResult result;
         auto parser = std::make_unique<QCommandLineParser>();
-        addOptions(*parser, commonOptionSpecs(common));
-        addOptions(*parser, spec.options);
-        if (!parser->parse(QStringList{spec.name} + arguments)) {
+        addOptions(*parser, commonOptionDefinitions(common));
+        addOptions(*parser, definition.options);
+        if (!parser->parse(QStringList{definition.name} + arguments)) {
             result.message = parser->errorText();
             return result;
         }
@@ -96,7 +97,7 @@ struct CommandParsing {
         }
         ParsedCommand& command = result.command;
         command.positional = parser->positionalArguments();
-        result.message = positionalProblem(spec, command.positional.size());
+        result.message = positionalProblem(definition, command.positional.size());
         if (!result.message.isEmpty())
             return result;
         command.timeoutMs = common.defaultTimeoutMs;
@@ -120,31 +121,32 @@ struct CommandParsing {
     }
 };
 
-ParseResult parseCommand(const CommandSpec& spec, const QStringList& arguments,
+ParseResult parseCommand(const CommandDefinition& definition, const QStringList& arguments,
                          const CommonOptions& common) {
-    return CommandParsing::run(spec, arguments, common);
+    return CommandParsing::run(definition, arguments, common);
 }
 
-QString commandHelp(const QString& program, const CommandSpec& spec, const CommonOptions& common) {
+QString commandHelp(const QString& program, const CommandDefinition& definition,
+                    const CommonOptions& common) {
     QString text = QStringLiteral("Usage: %1 %2 %3\n%4\n")
-                       .arg(program, spec.name, spec.synopsis, spec.summary);
-    if (!spec.options.isEmpty())
-        text += QStringLiteral("\nOptions:\n") + optionLines(spec.options);
-    text += QStringLiteral("\nCommon options:\n") + optionLines(commonOptionSpecs(common));
-    text += QStringLiteral("\nExample:\n  %1\n").arg(spec.example);
+                       .arg(program, definition.name, definition.synopsis, definition.summary);
+    if (!definition.options.isEmpty())
+        text += QStringLiteral("\nOptions:\n") + optionLines(definition.options);
+    text += QStringLiteral("\nCommon options:\n") + optionLines(commonOptionDefinitions(common));
+    text += QStringLiteral("\nExample:\n  %1\n").arg(definition.example);
     return text;
 }
 
-QString overviewHelp(const QString& program, const QList<CommandSpec>& specs) {
+QString overviewHelp(const QString& program, const QList<CommandDefinition>& definitions) {
     QString text = QStringLiteral("Usage: %1 COMMAND [ARGUMENTS] [OPTIONS]\n"
                                   "Without a command the window opens.\n\nCommands:\n")
                        .arg(program);
     qsizetype width = 0;
-    for (const CommandSpec& spec : specs)
-        width = std::max(width, spec.name.size());
-    for (const CommandSpec& spec : specs)
-        text += QStringLiteral("  ") + spec.name.leftJustified(width + 2) + spec.summary +
-                QLatin1Char('\n');
+    for (const CommandDefinition& definition : definitions)
+        width = std::max(width, definition.name.size());
+    for (const CommandDefinition& definition : definitions)
+        text += QStringLiteral("  ") + definition.name.leftJustified(width + 2) +
+                definition.summary + QLatin1Char('\n');
     text += QStringLiteral("\n`%1 help COMMAND` or `%1 COMMAND --help` describes one command.\n"
                            "Exit codes: 0 all succeeded, 1 none succeeded or a fatal error, "
                            "2 usage error, 3 some succeeded and some failed.\n")
@@ -152,10 +154,12 @@ QString overviewHelp(const QString& program, const QList<CommandSpec>& specs) {
     return text;
 }
 
-const CommandSpec* findCommand(const QList<CommandSpec>& specs, const QString& word) {
-    const auto found = std::find_if(specs.begin(), specs.end(),
-                                    [&](const CommandSpec& spec) { return spec.name == word; });
-    return found == specs.end() ? nullptr : &*found;
+const CommandDefinition* findCommand(const QList<CommandDefinition>& definitions,
+                                     const QString& word) {
+    const auto found =
+        std::find_if(definitions.begin(), definitions.end(),
+                     [&](const CommandDefinition& definition) { return definition.name == word; });
+    return found == definitions.end() ? nullptr : &*found;
 }
 
 int usageError(const QString& program, const QString& word, const QString& message) {
@@ -167,14 +171,14 @@ namespace {
 
 int answerHelp(const ProgramCommands& commands, const QStringList& arguments) {
     if (arguments.isEmpty()) {
-        printText(overviewHelp(commands.program, commands.specs));
+        printText(overviewHelp(commands.program, commands.definitions));
         return ExitSuccess;
     }
-    const CommandSpec* spec = findCommand(commands.specs, arguments.first());
-    if (!spec)
+    const CommandDefinition* definition = findCommand(commands.definitions, arguments.first());
+    if (!definition)
         return usageError(commands.program, QStringLiteral("help"),
                           QStringLiteral("no command \"%1\"").arg(arguments.first()));
-    printText(commandHelp(commands.program, *spec, commands.common(spec->name)));
+    printText(commandHelp(commands.program, *definition, commands.common(definition->name)));
     return ExitSuccess;
 }
 
@@ -183,8 +187,8 @@ int answerHelp(const ProgramCommands& commands, const QStringList& arguments) {
 CommandLine parseCommandLine(const ProgramCommands& commands, const QStringList& arguments) {
     CommandLine line;
     line.word = arguments.value(0);
-    const CommandSpec* spec = findCommand(commands.specs, line.word);
-    if (!spec) {
+    const CommandDefinition* definition = findCommand(commands.definitions, line.word);
+    if (!definition) {
         line.exitCode = usageError(commands.program, QStringLiteral("help"),
                                    QStringLiteral("no command \"%1\"").arg(line.word));
         return line;
@@ -193,9 +197,9 @@ CommandLine parseCommandLine(const ProgramCommands& commands, const QStringList&
         line.exitCode = answerHelp(commands, arguments.mid(1));
         return line;
     }
-    ParseResult parsed = parseCommand(*spec, arguments.mid(1), commands.common(line.word));
+    ParseResult parsed = parseCommand(*definition, arguments.mid(1), commands.common(line.word));
     if (parsed.outcome == ParseOutcome::Help) {
-        printText(commandHelp(commands.program, *spec, commands.common(line.word)));
+        printText(commandHelp(commands.program, *definition, commands.common(line.word)));
         line.exitCode = ExitSuccess;
     } else if (parsed.outcome == ParseOutcome::Usage) {
         line.exitCode = usageError(commands.program, line.word, parsed.message);

@@ -15,18 +15,18 @@
 
 namespace platform {
 
-struct OptionSpec {
+struct OptionDefinition {
     QString name;      // without the dashes
     QString valueName; // empty for a flag
     QString description;
 };
 
-struct CommandSpec {
+struct CommandDefinition {
     QString name;
     QString synopsis; // the arguments after the word: "MAC [--out FILE]"
     QString summary;
     QString example; // a whole command line
-    QList<OptionSpec> options;
+    QList<OptionDefinition> options;
     int minPositional = 0;
     int maxPositional = 0; // -1: any number
 };
@@ -71,19 +71,21 @@ struct ParseResult {
 };
 
 // arguments: what follows the command word.
-ParseResult parseCommand(const CommandSpec& spec, const QStringList& arguments,
+ParseResult parseCommand(const CommandDefinition& definition, const QStringList& arguments,
                          const CommonOptions& common);
 
-QString commandHelp(const QString& program, const CommandSpec& spec, const CommonOptions& common);
+QString commandHelp(const QString& program, const CommandDefinition& definition,
+                    const CommonOptions& common);
 // The list of command words with their summaries.
-QString overviewHelp(const QString& program, const QList<CommandSpec>& specs);
+QString overviewHelp(const QString& program, const QList<CommandDefinition>& definitions);
 
-const CommandSpec* findCommand(const QList<CommandSpec>& specs, const QString& word);
+const CommandDefinition* findCommand(const QList<CommandDefinition>& definitions,
+                                     const QString& word);
 
 // One program's command words.
 struct ProgramCommands {
     QString program;
-    QList<CommandSpec> specs; // with a "help" word
+    QList<CommandDefinition> definitions; // with a "help" word
     std::function<CommonOptions(const QString& word)> common;
 };
 
@@ -91,7 +93,7 @@ struct ProgramCommands {
 int usageError(const QString& program, const QString& word, const QString& message);
 
 // The command line after the program name: help answered, usage errors said; either the
-// exit code to end with, or the parsed command of commands.specs' word arguments[0].
+// exit code to end with, or the parsed command of commands.definitions' word arguments[0].
 struct CommandLine {
     std::optional<int> exitCode;
     QString word;

@@ -122,8 +122,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("three IP parts") << "moduleIp"
                                         << "192.168.0";
-        QTest::newRow("IP part 256") << "subnetMask"
-                                     << "255.255.256.0";
+        QTest::newRow("IP octet 256") << "subnetMask"
+                                      << "255.255.256.0";
         QTest::newRow("empty port") << "targetPort"
                                     << "";
         QTest::newRow("letters port") << "ownPort"

@@ -12,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-const CommandSpec ReadSpec{
+const CommandDefinition ReadDefinition{
     QStringLiteral("read"),
     QStringLiteral("MAC [--out FILE]"),
     QStringLiteral("Read."),
@@ -89,7 +89,7 @@ void TestCliArguments::commandParsing() {
     QFETCH(QStringList, arguments);
     QFETCH(int, outcome);
     QFETCH(QString, detail);
-    const ParseResult result = parseCommand(ReadSpec, arguments, Common);
+    const ParseResult result = parseCommand(ReadDefinition, arguments, Common);
     QCOMPARE(int(result.outcome), outcome);
     if (result.outcome == ParseOutcome::Run)
         QCOMPARE(result.command.value(QStringLiteral("out")) + QLatin1Char(' ') +
@@ -100,7 +100,7 @@ void TestCliArguments::commandParsing() {
 }
 
 void TestCliArguments::helpHasTheExample() {
-    const QString help = commandHelp(QStringLiteral("devcfg"), ReadSpec, Common);
+    const QString help = commandHelp(QStringLiteral("devcfg"), ReadDefinition, Common);
     QVERIFY(help.startsWith(QStringLiteral("Usage: devcfg read MAC [--out FILE]\n")));
     QVERIFY(help.contains(QStringLiteral("Example:\n  devcfg read 00:1B:2C:3D:4E:01\n")));
     QVERIFY(help.contains(QStringLiteral("$DEVCFG_PASSWORD")));
