@@ -3,6 +3,11 @@
 #include <QFile>
 
 namespace platform {
+namespace {
+
+constexpr qint64 PasswordLineLimit = 4096;
+
+} // namespace
 
 std::optional<QString> resolvePassword(const PasswordSources& sources, QString* error) {
     if (!sources.passwordFile.isEmpty()) {
@@ -13,7 +18,8 @@ std::optional<QString> resolvePassword(const PasswordSources& sources, QString* 
                          .arg(sources.passwordFile, file.errorString());
             return std::nullopt;
         }
-        QString line = QString::fromUtf8(file.readLine());
+        // Bounded: a device named by mistake must not be read without end.
+        QString line = QString::fromUtf8(file.readLine(PasswordLineLimit));
         while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         return line;

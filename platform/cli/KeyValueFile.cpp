@@ -42,10 +42,20 @@ std::optional<QList<KeyLine>> parseKeyLines(const QString& text, const QString& 
 std::optional<QString> readTextFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+        *error = QStringLiteral("%1: cannot be read (%2); give the path of a readable text file")
+                     .arg(path, file.errorString());
         return std::nullopt;
     }
-    return QString::fromUtf8(file.readAll());
+    // A device or a wrong file given by mistake must not be read without end.
+    const QByteArray bytes = file.read(TextFileLimit + 1);
+    if (bytes.size() > TextFileLimit) {
+        *error = QStringLiteral("%1: longer than %2 bytes, so no configuration text; give the "
+                                "right file")
+                     .arg(path)
+                     .arg(TextFileLimit);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace platform

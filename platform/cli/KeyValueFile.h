@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -21,7 +22,9 @@ struct KeyLine {
 // or a key before the first section.
 std::optional<QList<KeyLine>> parseKeyLines(const QString& text, const QString& fileName,
                                             QString* error);
-// The file's text read as UTF-8; nullopt with *error naming the file and the cause.
+constexpr qint64 TextFileLimit = qint64(4) * 1024 * 1024;
+// The file's text read as UTF-8; nullopt with *error naming the file, the cause and the
+// remedy, also for a file longer than TextFileLimit.
 std::optional<QString> readTextFile(const QString& path, QString* error);
 
 } // namespace platform

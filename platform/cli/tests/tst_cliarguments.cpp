@@ -3,6 +3,7 @@
 #include "CommandWords.h"
 #include "ConsoleOutput.h"
 #include "Credentials.h"
+#include "KeyValueFile.h"
 #include "MacArgument.h"
 
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ private slots:
     void batchExitCodes_data();
     void batchExitCodes();
     void passwordSources();
+    void oversizedFilesRefused();
 };
 
 void TestCliArguments::macForms_data() {
@@ -142,6 +144,24 @@ void TestCliArguments::passwordSources() {
                              &error));
     QVERIFY2(error.contains(QStringLiteral("missing: cannot be read")), qPrintable(error));
     qunsetenv("QRV_TEST_PASSWORD");
+}
+
+// A file named by mistake (an image, a log) is refused or cut short, never read whole.
+void TestCliArguments::oversizedFilesRefused() {
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.bin"));
+    QFile out(big);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(out.resize(TextFileLimit + 1));
+    out.close();
+    QString error;
+    QVERIFY(!readTextFile(big, &error));
+    QVERIFY2(error.startsWith(big) && error.contains(QString::number(TextFileLimit)),
+             qPrintable(error));
+    const std::optional<QString> password =
+        resolvePassword({big, "QRV_TEST_PASSWORD", [] { return QString(); }}, &error);
+    QVERIFY(password);
+    QVERIFY(password->size() < 4096);
 }
 
 QTEST_GUILESS_MAIN(TestCliArguments)
