@@ -29,6 +29,13 @@ bool placeLink(const QString& path, const QString& target, bool createFolder, QS
     }
     if (createFolder)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isSymLink()) {
+        *error = QStringLiteral("%1 is already there and is no link; it is left as it is: move it "
+                                "away or choose another place with --link PATH")
+                     .arg(path);
+        return false;
+    }
     const QByteArray name = QFile::encodeName(path);
     const QByteArray temporary = name + ".new" + QByteArray::number(::getpid());
     ::unlink(temporary.constData());

@@ -131,7 +131,10 @@ QString usageText() {
 QString defaultLinkPath(const QString& runtimeFolder, const QString& host, quint16 port) {
     if (runtimeFolder.isEmpty())
         return {};
-    return QStringLiteral("%1/ttybridge/%2-%3").arg(runtimeFolder, host).arg(port);
+    // The host is typed by the user: a slash in it must not lead the link out of the folder.
+    QString fileHost = host;
+    fileHost.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QStringLiteral("%1/ttybridge/%2-%3").arg(runtimeFolder, fileHost).arg(port);
 }
 
 } // namespace ttybridge
