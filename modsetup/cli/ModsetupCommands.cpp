@@ -203,7 +203,8 @@ std::optional<SerialTarget> serialTarget(const Session& session) {
     bool ok = false;
     const int com = command.value(QStringLiteral("com")).toInt(&ok);
     if (!ok || com < 1) {
-        say(QStringLiteral("--com takes a COM port number from 1"));
+        say(QStringLiteral("--com %1: give a COM port number from 1, or --device PATH")
+                .arg(command.value(QStringLiteral("com"))));
         return std::nullopt;
     }
     return SerialTarget{session.saved.comDevice, QString::number(com)};
@@ -248,10 +249,11 @@ bool writeFile(const QString& path, const QString& text) {
 
 // Exactly one of --lan, --com and --device.
 QString addressProblem(const platform::ParsedCommand& command, bool lanAllowed) {
-    const int given = int(command.isSet(QStringLiteral("lan"))) +
-                      int(command.isSet(QStringLiteral("com"))) +
+    // Where --lan is no option of the command, asking the parser for it only warns.
+    const bool lan = lanAllowed && command.isSet(QStringLiteral("lan"));
+    const int given = int(lan) + int(command.isSet(QStringLiteral("com"))) +
                       int(command.isSet(QStringLiteral("device")));
-    if (given == 1 && (lanAllowed || !command.isSet(QStringLiteral("lan"))))
+    if (given == 1)
         return {};
     return lanAllowed ? QStringLiteral("give one of --lan MAC, --com N or --device PATH")
                       : QStringLiteral("give one of --com N or --device PATH");

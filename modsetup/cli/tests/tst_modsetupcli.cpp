@@ -7,6 +7,7 @@
 #include "SerialPort.h"
 #include "TestFiles.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +16,9 @@ using namespace modsetup;
 class TestModsetupCli : public QObject {
     Q_OBJECT
 private slots:
+    // Asking the parser for an option the command does not define is a fault of ours.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("option not defined"))); }
+
     void refusedValues_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
