@@ -11,14 +11,18 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <memory>
+#include <utility>
+
 namespace devcfg {
 namespace {
 
 constexpr int RepliesWaitMs = 2000;
-constexpr int ReadPollMs = 100;
-constexpr int ReadPolls = 40; // beyond the 3000 ms overtime of the read
+// A bound for a read that never starts (a module too old to be read): beyond the 3000 ms
+// overtime after which the window ends a read it sent.
+constexpr int ReadLimitMs = 4000;
 
-QString PanelText(Tfrm_Main& mainForm, int panel) {
+QString PanelText(Tfrm_Main& mainForm, StatusPanel panel) {
     const auto* label = mainForm.findChild<QLabel*>(StatusPanelName(panel));
     return label ? label->text() : QString();
 }
@@ -33,22 +37,12 @@ void Finish(Tfrm_Main& mainForm, bool read) {
             out << (column ? '\t' : ' ') << rows->index(i, column).data().toString();
         out << '\n';
     }
-    out << "status: " << PanelText(mainForm, 0) << '\n';
+    out << "status: " << PanelText(mainForm, StatusPanel::CommandOutcome) << '\n';
     out << "edt_StaticIP: "
         << mainForm.findChild<QLineEdit*>(QStringLiteral("edt_StaticIP"))->text() << '\n';
     out.flush();
     mainForm.close();
     QCoreApplication::exit(read ? 0 : 1);
-}
-
-void WaitForRead(Tfrm_Main& mainForm, int pollsLeft) {
-    const bool read = PanelText(mainForm, 0) == GetLangText(QStringLiteral("lang_Hint_BeenRead"));
-    if (read || pollsLeft == 0) {
-        Finish(mainForm, read);
-        return;
-    }
-    QTimer::singleShot(ReadPollMs, &mainForm,
-                       [&mainForm, pollsLeft] { WaitForRead(mainForm, pollsLeft - 1); });
 }
 
 void ChooseFirstRow(Tfrm_Main& mainForm) {
@@ -57,8 +51,15 @@ void ChooseFirstRow(Tfrm_Main& mainForm) {
         Finish(mainForm, false);
         return;
     }
+    // Whichever comes first ends the run.
+    const auto finished = std::make_shared<bool>(false);
+    const auto finishOnce = [&mainForm, finished](bool read) {
+        if (!std::exchange(*finished, true))
+            Finish(mainForm, read);
+    };
+    QObject::connect(&mainForm, &Tfrm_Main::readFinished, &mainForm, finishOnce);
+    QTimer::singleShot(ReadLimitMs, &mainForm, [finishOnce] { finishOnce(false); });
     list->setCurrentIndex(list->model()->index(0, 0)); // the highlight chooses the module
-    WaitForRead(mainForm, ReadPolls);
 }
 
 } // namespace

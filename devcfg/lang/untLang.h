@@ -3,6 +3,8 @@
 // controls, so each form only has to name its controls as the table of texts says.
 #pragma once
 
+#include "MainFormTags.h"
+
 #include <QString>
 
 class QWidget;
@@ -36,12 +38,12 @@ void SetIsChinese(bool chinese);
 // the search port's holder, the files not written, ...), in lang.txt's order.
 void LoadBuiltInTexts(TQRVLangList& list);
 
-// The main window's status bar holds its three panels as QLabels with these objectNames:
-// 0 the result of the last command, 1 search progress and count, 2 the search port.
-QString StatusPanelName(int panel);
+// The main window's status bar holds its three panels as QLabels with these objectNames.
+QString StatusPanelName(StatusPanel panel);
 
 // Each routine sets the captions of one form; a control that is not there is left out.
-// versionText and searchPort are what the caption and panel 2 show besides texts.
+// versionText and searchPort are what the caption and the search port's panel show besides
+// texts.
 void ApplyMainTexts(QWidget* mainForm, const QString& versionText, int searchPort);
 void ApplyLogTexts(QWidget* logForm);
 void ApplyAboutTexts(QWidget* aboutForm);

@@ -186,17 +186,17 @@ void ApplyPortPageTexts(const FormObjects& mainForm, int port) {
 }
 
 void ApplyStatusPanels(const FormObjects& mainForm, int searchPort) {
-    for (int panel : {0, 1})
+    for (StatusPanel panel : {StatusPanel::CommandOutcome, StatusPanel::DeviceCount})
         TranslateShownText(mainForm.find<QLabel>(StatusPanelName(panel)));
-    if (auto* portPanel = mainForm.find<QLabel>(StatusPanelName(2)))
+    if (auto* portPanel = mainForm.find<QLabel>(StatusPanelName(StatusPanel::SearchPort)))
         portPanel->setText(GetLangText(QStringLiteral("lang_Hint_UDPPortChange")) +
                            QString::number(searchPort));
 }
 
 } // namespace
 
-QString StatusPanelName(int panel) {
-    return QStringLiteral("pnl_Status%1").arg(panel);
+QString StatusPanelName(StatusPanel panel) {
+    return QStringLiteral("pnl_Status%1").arg(int(panel));
 }
 
 void ApplyMainTexts(QWidget* mainForm, const QString& versionText, int searchPort) {

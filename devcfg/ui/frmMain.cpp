@@ -132,10 +132,10 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
     CreateControls();
     localSerialPorts = new LocalSerialPorts({}, this);
     connect(localSerialPorts, &LocalSerialPorts::opened, this, [this](const QString& device) {
-        SetStatus(0, Text("lang_Hint_LocalSerialOpened") + device);
+        SetStatus(StatusPanel::CommandOutcome, Text("lang_Hint_LocalSerialOpened") + device);
     });
     connect(localSerialPorts, &LocalSerialPorts::failed, this,
-            [this](const QString& reason) { SetStatus(0, reason); });
+            [this](const QString& reason) { SetStatus(StatusPanel::CommandOutcome, reason); });
 
     InitLanguage(programDir);
     settings.IsChinese = IsChinese();
@@ -177,7 +177,7 @@ void Tfrm_Main::SetDialogs(QDialog* about, Tfrm_Log* log, Tfrm_Upgrade* upgrade)
 void Tfrm_Main::RetryRefusedCommand() {
     const std::optional<SentCommand> refused = std::exchange(refusedCommand, std::nullopt);
     if (refused && SendCommand(refused->code, refused->payload))
-        SetStatus(0, "lang_Hint_Sending");
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_Sending");
 }
 
 // ---- Layout ----
@@ -217,11 +217,11 @@ void Tfrm_Main::CreateControls() {
     connect(tmr_Overtmr, &QTimer::timeout, this, &Tfrm_Main::tmr_OvertmrTimer);
 }
 
-QPushButton* Tfrm_Main::AddButton(QWidget* parent, const char* name, int tag) {
+QPushButton* Tfrm_Main::AddButton(QWidget* parent, const char* name, CommandTag tag) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
-    if (tag > 0)
-        button->setProperty("tag", tag);
+    if (tag != CommandTag::None)
+        button->setProperty("tag", int(tag));
     return button;
 }
 
@@ -235,7 +235,7 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
     lv1->setModel(m_searchList);
     connect(m_searchList, &SearchListModel::rowsShown, this, [this](int rows) {
         FitColumns(rows);
-        SetStatus(1, "lang_Hint_DevNum", QString::number(rows));
+        SetStatus(StatusPanel::DeviceCount, "lang_Hint_DevNum", QString::number(rows));
     });
     lv1->setRootIsDecorated(false);
     lv1->setItemsExpandable(false);
@@ -266,13 +266,13 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
             lv1Click();
     });
 
-    btn_Search = AddButton(group, "btn_Search", 1);
-    btn_Open = AddButton(group, "btn_Open", 2);
-    btn_Read = AddButton(group, "btn_Read", 6);
-    btn_ReadTemp = AddButton(group, "btn_ReadTemp", 7);
-    btn_Reset = AddButton(group, "btn_Reset", 5);
-    btn_SaveConfig = AddButton(group, "btn_SaveConfig", 8);
-    btn_Default = AddButton(group, "btn_Default", 0);
+    btn_Search = AddButton(group, "btn_Search");
+    btn_Open = AddButton(group, "btn_Open");
+    btn_Read = AddButton(group, "btn_Read", CommandTag::Read);
+    btn_ReadTemp = AddButton(group, "btn_ReadTemp", CommandTag::ReadTemporary);
+    btn_Reset = AddButton(group, "btn_Reset", CommandTag::Reset);
+    btn_SaveConfig = AddButton(group, "btn_SaveConfig", CommandTag::SaveConfig);
+    btn_Default = AddButton(group, "btn_Default");
 
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(lv1);
@@ -341,7 +341,7 @@ QGroupBox* Tfrm_Main::CreateBaseGroup() {
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 3);
 
-    btn_BaseSave = AddButton(group, "btn_BaseSave", 1);
+    btn_BaseSave = AddButton(group, "btn_BaseSave", CommandTag::WriteBase);
     grid->addLayout(Centred(btn_BaseSave), 6, 0, 1, 4);
 
     connect(btn_BaseSave, &QPushButton::clicked, this, &Tfrm_Main::CommandButtonClick);
@@ -437,7 +437,7 @@ QWidget* Tfrm_Main::CreatePortPage(int port) {
     grid->addWidget(page.chk_RFC2217, row++, 0, 1, 3);
     grid->setRowStretch(row++, 1);
     page.btn_SaveCOM =
-        AddButton(ts, QStringLiteral("btn_SaveCOM%1").arg(port).toLatin1(), port + 2);
+        AddButton(ts, QStringLiteral("btn_SaveCOM%1").arg(port).toLatin1(), WritePortTag(port));
     grid->addLayout(Centred(page.btn_SaveCOM), row++, 0, 1, 3);
     page.btn_LocalSerial = new QPushButton(ts);
     page.btn_LocalSerial->setObjectName(Name("btn_LocalSerial", port));
@@ -451,42 +451,42 @@ QWidget* Tfrm_Main::CreatePortPage(int port) {
 }
 
 void Tfrm_Main::CreateMenu() {
-    auto* mniN1 = menuBar()->addMenu(QString());
+    auto* mniN1 = menuBar()->addMenu(QString()); // "Device"
     mniN1->setObjectName(QStringLiteral("mniN1"));
-    const auto addEntry = [&](const char* name, int tag) {
+    const auto addEntry = [&](const char* name, MenuTag tag) {
         QAction* entry = mniN1->addAction(QString());
         entry->setObjectName(QString::fromLatin1(name));
-        entry->setData(tag);
+        entry->setData(int(tag));
         connect(entry, &QAction::triggered, this, &Tfrm_Main::DeviceMenuClick);
     };
-    addEntry("mniN3", 1);
-    addEntry("mniN4", 2);
-    addEntry("mniN7", 3);
+    addEntry("mniN3", MenuTag::ChangeSearchPort);    // "Search port..."
+    addEntry("mniN4", MenuTag::UserNameAndPassword); // "User name and password..."
+    addEntry("mniN7", MenuTag::Upgrade);             // "Upgrade firmware..."
     CreateFileAndInterfaceEntries(mniN1);
-    mniN1->addSeparator()->setObjectName(QStringLiteral("mniN5"));
-    addEntry("mniN6", 4);
+    mniN1->addSeparator()->setObjectName(QStringLiteral("mniN5")); // before "Exit"
+    addEntry("mniN6", MenuTag::Exit);                              // "Exit"
 
-    QAction* mniEnglish1 = menuBar()->addAction(QString());
+    QAction* mniEnglish1 = menuBar()->addAction(QString()); // the other language
     mniEnglish1->setObjectName(QStringLiteral("mniEnglish1"));
     connect(mniEnglish1, &QAction::triggered, this, &Tfrm_Main::mniEnglish1Click);
-    QAction* mniN2 = menuBar()->addAction(QString());
+    QAction* mniN2 = menuBar()->addAction(QString()); // "About"
     mniN2->setObjectName(QStringLiteral("mniN2"));
     connect(mniN2, &QAction::triggered, this, &Tfrm_Main::mniN2Click);
 }
 
 void Tfrm_Main::CreateStatusBar() {
-    const int widths[3] = {300, 200, 100};
-    for (int panel = 0; panel < 3; ++panel) {
+    constexpr std::array<int, StatusPanels.size()> Widths{300, 200, 100};
+    for (StatusPanel panel : StatusPanels) {
         auto* label = new QLabel(statusBar());
         label->setObjectName(StatusPanelName(panel));
         // The last panel reaches to the end of the bar, so a longer text still shows.
-        const bool last = panel == 2;
+        const bool last = panel == StatusPanels.back();
         if (last)
-            label->setMinimumWidth(widths[panel]);
+            label->setMinimumWidth(Widths[int(panel)]);
         else
-            label->setFixedWidth(widths[panel]);
+            label->setFixedWidth(Widths[int(panel)]);
         statusBar()->addWidget(label, last ? 1 : 0);
-        statusPanels[panel] = label;
+        statusPanels[int(panel)] = label;
     }
     statusBar()->setSizeGripEnabled(false);
 }
@@ -499,13 +499,13 @@ void Tfrm_Main::SetupUdpServer() {
     connect(
         socket.get(), &platform::UdpSocket::received, this,
         [this](const platform::Datagram& datagram) { ParseReply(datagram.data, datagram.sender); });
-    statusPanels[2]->setToolTip(QString());
+    statusLabel(StatusPanel::SearchPort)->setToolTip(QString());
     if (socket->bind(quint16(settings.SearchPort))) {
-        SetStatus(2, SearchPortText());
+        SetStatus(StatusPanel::SearchPort, SearchPortText());
         return;
     }
-    SetStatus(2, QLatin1Char(' ') + QString::number(settings.SearchPort) +
-                     Text("lang_Hint_UDPPortInUse"));
+    SetStatus(StatusPanel::SearchPort, QLatin1Char(' ') + QString::number(settings.SearchPort) +
+                                           Text("lang_Hint_UDPPortInUse"));
     ReportPortInUse();
 }
 
@@ -513,7 +513,7 @@ void Tfrm_Main::SetupUdpServer() {
 void Tfrm_Main::ReportPortInUse() {
     const int port = settings.SearchPort;
     const QString text = SearchPortInUseText(port, network.holdersOf(quint16(port)));
-    statusPanels[2]->setToolTip(text);
+    statusLabel(StatusPanel::SearchPort)->setToolTip(text);
     QTimer::singleShot(0, this, [this, text] {
         platform::desktop().showMessage(this, QGuiApplication::applicationDisplayName(), text);
     });
@@ -551,30 +551,34 @@ void Tfrm_Main::ParseReply(const QByteArray& datagram, const platform::Ipv4Addre
     tmr_Overtmr->stop();
     if (IsSearchReply(datagram)) {
         // A burst of search replies changes the list and the status bar once.
-        if (!m_deferredStatus[2])
-            DeferStatus(2, SearchPortText());
-        DeferStatus(0, QString());
+        if (!m_deferredStatus[int(StatusPanel::SearchPort)])
+            DeferStatus(StatusPanel::SearchPort, SearchPortText());
+        DeferStatus(StatusPanel::CommandOutcome, QString());
         m_searchList->add(datagram);
         return;
     }
-    SetStatus(2, SearchPortText());
-    SetStatus(0, QString());
+    SetStatus(StatusPanel::SearchPort, SearchPortText());
+    SetStatus(StatusPanel::CommandOutcome, QString());
     const Reply reply = ClassifyReply(datagram);
     switch (reply.kind) {
     case ReplyKind::Ignored:
     case ReplyKind::Search: // taken above
         break;
     case ReplyKind::CheckError:
-        SetStatus(0, "lang_Hint_CheckErr", CheckCodeText(reply.checkCode));
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_CheckErr",
+                  CheckCodeText(reply.checkCode));
+        FinishRead(false);
         break;
     case ReplyKind::Ack:
-        SetStatus(0, "lang_Hint_ACK");
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_ACK");
         break;
     case ReplyKind::OtherError:
-        SetStatus(0, "lang_Hint_OtherErr");
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_OtherErr");
+        FinishRead(false);
         break;
     case ReplyKind::PasswordError:
-        SetStatus(0, "lang_Hint_PswdErr");
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_PswdErr");
+        FinishRead(false);
         refusedCommand = lastCommand;
         if (frm_Log)
             frm_Log->ShowWithCaption(Text("lang_Hint_PswdErr"), false, Text("lang_Log_Retry"));
@@ -583,14 +587,14 @@ void Tfrm_Main::ParseReply(const QByteArray& datagram, const platform::Ipv4Addre
         ShowConfigReply(datagram);
         break;
     case ReplyKind::Unknown:
-        SetStatus(0, "lang_Hint_ReceiveOther",
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_ReceiveOther",
                   QStringLiteral(" Length:") + QString::number(reply.length));
         break;
     }
 }
 
-void Tfrm_Main::DeferStatus(int panel, const QString& text) {
-    m_deferredStatus[panel] = text;
+void Tfrm_Main::DeferStatus(StatusPanel panel, const QString& text) {
+    m_deferredStatus[int(panel)] = text;
     if (m_batchDue)
         return;
     m_batchDue = true;
@@ -600,9 +604,9 @@ void Tfrm_Main::DeferStatus(int panel, const QString& text) {
 void Tfrm_Main::ShowBatch() {
     m_batchDue = false;
     m_searchList->burstHandled();
-    for (int panel = 0; panel < int(statusPanels.size()); ++panel) {
-        if (m_deferredStatus[panel])
-            SetStatus(panel, *m_deferredStatus[panel]);
+    for (StatusPanel panel : StatusPanels) {
+        if (const std::optional<QString>& text = m_deferredStatus[int(panel)])
+            SetStatus(panel, *text);
     }
 }
 
@@ -636,7 +640,13 @@ void Tfrm_Main::ShowConfigReply(const QByteArray& reply) {
     StoreConfigReply(configImage, reply);
     configReplySize = int(reply.size());
     ShowPanels(reply);
-    SetStatus(0, "lang_Hint_BeenRead");
+    SetStatus(StatusPanel::CommandOutcome, "lang_Hint_BeenRead");
+    FinishRead(true);
+}
+
+void Tfrm_Main::FinishRead(bool ok) {
+    if (std::exchange(m_readPending, false))
+        emit readFinished(ok);
 }
 
 void Tfrm_Main::ShowPanels(const QByteArray& image) {
@@ -718,7 +728,7 @@ void Tfrm_Main::UpdatePortFields(int port) {
 // A bridge to the chosen module's port; it runs on after devcfg closes.
 void Tfrm_Main::OpenLocalSerialPort(int port) {
     if (selectedIP.isEmpty()) {
-        SetStatus(0, Text("lang_Hint_NoTarget"));
+        SetStatus(StatusPanel::CommandOutcome, Text("lang_Hint_NoTarget"));
         return;
     }
     localSerialPorts->open(selectedIP, ports[port].edt_LocalPort->text().toUShort());
@@ -777,7 +787,7 @@ PortSettings Tfrm_Main::PortPageValues(int port) const {
 // ---- Handlers ----
 
 void Tfrm_Main::btn_SearchClick() {
-    SetStatus(1, Text("lang_Hint_Searching"));
+    SetStatus(StatusPanel::DeviceCount, Text("lang_Hint_Searching"));
     m_searchList->clear();
     m_fittedRows = 0;
     selectedMAC.clear();
@@ -792,7 +802,7 @@ void Tfrm_Main::btn_OpenClick() {
         return;
     platform::desktop().flushArpCache();
     if (!lv1->selectionModel()->hasSelection()) {
-        SetStatus(0, "lang_Hint_NoTarget");
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_NoTarget");
         return;
     }
     bool numeric = false;
@@ -809,24 +819,24 @@ void Tfrm_Main::btn_OpenClick() {
 
 void Tfrm_Main::CommandButtonClick() {
     if (const QObject* button = sender())
-        RunCommand(button->property("tag").toInt());
+        RunCommand(CommandTag(button->property("tag").toInt()));
 }
 
-void Tfrm_Main::RunCommand(int tag) {
+void Tfrm_Main::RunCommand(CommandTag tag) {
     if (selectedMAC.isEmpty()) {
-        SetStatus(0, "lang_Hint_NoTarget");
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_NoTarget");
         return;
     }
     bool sent = false;
     switch (tag) {
-    case 1:
+    case CommandTag::WriteBase:
         EncodeBaseRecord(BasePanelValues(), configImage.data());
         sent = SendCommand(cmdWriteBase, ImageBytes(configImage, 0, BaseRecordSize));
         break;
-    case 2:
-    case 3:
-    case 4: {
-        const int port = tag - 2;
+    case CommandTag::WritePort0:
+    case CommandTag::WritePort1:
+    case CommandTag::WritePort2: {
+        const int port = int(tag) - int(CommandTag::WritePort0);
         const std::optional<PortValues> values = ConvertPortSettings(PortPageValues(port));
         if (!values)
             return;
@@ -836,25 +846,26 @@ void Tfrm_Main::RunCommand(int tag) {
                            ImageBytes(configImage, offset, PortRecordSize));
         break;
     }
-    case 5:
+    case CommandTag::Reset:
         sent = SendCommand(cmdReset);
         break;
-    case 6:
+    case CommandTag::Read:
+    case CommandTag::ReadTemporary:
         ClearAllEdits();
-        sent = SendCommand(cmdReadConfig);
+        m_readPending = true;
+        sent = SendCommand(tag == CommandTag::Read ? cmdReadConfig : cmdReadTempConfig);
+        if (!sent)
+            FinishRead(false);
         break;
-    case 7:
-        ClearAllEdits();
-        sent = SendCommand(cmdReadTempConfig);
-        break;
-    case 8:
+    case CommandTag::SaveConfig:
         sent = SendCommand(cmdSaveConfig);
         break;
+    case CommandTag::None:
     default:
         return;
     }
     if (sent)
-        SetStatus(0, "lang_Hint_Sending");
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_Sending");
 }
 
 void Tfrm_Main::btn_DefaultClick() {
@@ -882,15 +893,16 @@ void Tfrm_Main::lv1Click() {
     selectedMAC = m_searchList->text(row, 2);
     selectedRecordIndex = row;
     if (m_searchList->text(row, 3).toInt() >= SelectableVersion)
-        RunCommand(6);
+        RunCommand(CommandTag::Read);
     else
         platform::desktop().showMessage(this, QGuiApplication::applicationDisplayName(),
                                         Text("lang_Hint_UpPleaseUpgrade"));
 }
 
 void Tfrm_Main::tmr_OvertmrTimer() {
-    SetStatus(0, "lang_Hint_OverTime");
+    SetStatus(StatusPanel::CommandOutcome, "lang_Hint_OverTime");
     tmr_Overtmr->stop();
+    FinishRead(false);
 }
 
 void Tfrm_Main::ChangeSearchPort() {
@@ -913,21 +925,21 @@ void Tfrm_Main::DeviceMenuClick() {
     const auto* entry = qobject_cast<const QAction*>(sender());
     if (!entry)
         return;
-    switch (entry->data().toInt()) {
-    case 1:
+    switch (MenuTag(entry->data().toInt())) {
+    case MenuTag::ChangeSearchPort:
         ReportEscapedError([this] { ChangeSearchPort(); });
         break;
-    case 2:
+    case MenuTag::UserNameAndPassword:
         if (frm_Log)
             frm_Log->ShowWithCaption(Text("lang_Log_Title"), true);
         break;
-    case 3:
+    case MenuTag::Upgrade:
         if (!frm_Upgrade)
             break;
         frm_Upgrade->TakeSelection();
         ShowModal(frm_Upgrade);
         break;
-    case 4:
+    case MenuTag::Exit:
         close();
         break;
     default:
@@ -1025,21 +1037,25 @@ UpgradeSelection UpgradeSelectionOf(const Tfrm_Main& mainForm) {
 
 // ---- Status bar ----
 
-void Tfrm_Main::SetStatus(int panel, const QString& text) {
-    statusPanels[panel]->setText(text);
-    m_deferredStatus[panel].reset();
-    statusTexts[panel] = {nullptr, QString()};
+QLabel* Tfrm_Main::statusLabel(StatusPanel panel) const {
+    return statusPanels[int(panel)];
 }
 
-void Tfrm_Main::SetStatus(int panel, const char* key, const QString& suffix) {
+void Tfrm_Main::SetStatus(StatusPanel panel, const QString& text) {
+    statusLabel(panel)->setText(text);
+    m_deferredStatus[int(panel)].reset();
+    statusTexts[int(panel)] = {nullptr, QString()};
+}
+
+void Tfrm_Main::SetStatus(StatusPanel panel, const char* key, const QString& suffix) {
     SetStatus(panel, Text(key) + suffix);
-    statusTexts[panel] = {key, suffix};
+    statusTexts[int(panel)] = {key, suffix};
 }
 
 // A text built from a key and a count or code follows the language as a whole.
 void Tfrm_Main::RetranslateStatus() {
-    for (int panel : {0, 1}) {
-        const auto [key, suffix] = statusTexts[panel];
+    for (StatusPanel panel : {StatusPanel::CommandOutcome, StatusPanel::DeviceCount}) {
+        const auto [key, suffix] = statusTexts[int(panel)];
         if (key)
             SetStatus(panel, key, suffix);
     }

@@ -3,6 +3,7 @@
 // socket on the search port; every reply goes through ParseReply.
 #pragma once
 
+#include "MainFormTags.h"
 #include "UdpSocket.h"
 #include "untConfigRecord.h"
 #include "untIni.h"
@@ -66,20 +67,26 @@ public:
     // Handlers.
     void btn_SearchClick();
     void btn_OpenClick();
-    void CommandButtonClick(); // the eight buttons with tags 1..8
+    void CommandButtonClick(); // the eight buttons with a CommandTag
     void btn_DefaultClick();
     void cbb_AddrTypeChange();
     void cbb_WorkModeChange(); // the three work-mode lists with tags 1..3
     void lv1Click();
     void tmr_OvertmrTimer();
-    void DeviceMenuClick(); // the "Device" entries with tags 1..4
+    void DeviceMenuClick(); // the "Device" entries with a MenuTag
     void mniEnglish1Click();
-    void mniN2Click();
+    void mniN2Click(); // "About"
     // The configuration file of the module read last, and one read into the panels.
     void mniExportClick();
     void mniImportClick();
     // The interface the broadcasts leave by; empty or unknown: all interfaces.
     void ChooseInterface(const QString& name);
+
+signals:
+    // A read of the chosen module's configuration (RunCommand with Read or ReadTemporary)
+    // ended: ok when the reply is shown in the panels, false when it was refused, not sent
+    // or timed out.
+    void readFinished(bool ok);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,9 +113,9 @@ private:
     QWidget* CreatePortPage(int port);
     void CreateStatusBar();
     void ListMouseReleased(const QMouseEvent& release);
-    QPushButton* AddButton(QWidget* parent, const char* name, int tag);
+    QPushButton* AddButton(QWidget* parent, const char* name, CommandTag tag = CommandTag::None);
 
-    void RunCommand(int tag);
+    void RunCommand(CommandTag tag);
     void RetryRefusedCommand();
     // Both throw when they fail; the handlers hand the error to the general report.
     void SendSearch();
@@ -121,8 +128,9 @@ private:
 
     void ShowBatch();
     void FitColumns(int rows);
-    void DeferStatus(int panel, const QString& text);
+    void DeferStatus(StatusPanel panel, const QString& text);
     void ShowConfigReply(const QByteArray& reply);
+    void FinishRead(bool ok); // emits readFinished when a read is waiting for its reply
     void ShowPanels(const QByteArray& image); // 193 or 256 bytes
     void CreateFileAndInterfaceEntries(QMenu* device);
     void FillInterfaceMenu();
@@ -130,10 +138,11 @@ private:
     void ShowPortRecord(int port, const PortSettings& values);
     BaseSettings BasePanelValues() const;
     PortSettings PortPageValues(int port) const;
-    void SetStatus(int panel, const QString& text);
+    QLabel* statusLabel(StatusPanel panel) const;
+    void SetStatus(StatusPanel panel, const QString& text);
     void OpenLocalSerialPort(int port);
     // The key's text followed by suffix, said again in the new language after a switch.
-    void SetStatus(int panel, const char* key, const QString& suffix = QString());
+    void SetStatus(StatusPanel panel, const char* key, const QString& suffix = QString());
     void RetranslateStatus();
     QString SearchPortText() const;
 
@@ -143,8 +152,8 @@ private:
     QString selectedIP, selectedMAC;
     int selectedRecordIndex = -1; // into DeviceRecords, which only a new search empties
     ConfigImage configImage{};
-    int configReplySize = 0; // of the last configuration reply; 0 before the first
-    QMenu* mniInterface = nullptr;
+    int configReplySize = 0;       // of the last configuration reply; 0 before the first
+    QMenu* mniInterface = nullptr; // "Device" → the interface the broadcasts leave by
     bool closed = false;
     struct SentCommand {
         quint8 code;
@@ -153,17 +162,18 @@ private:
     std::optional<SentCommand> lastCommand, refusedCommand;
     bool m_mouseChoosing = false; // a button is down on the search list
     bool m_choiceMade = false;    // the highlight moved since the last press
+    bool m_readPending = false;   // a read was sent and neither answered nor timed out
 
     QDialog* frm_About = nullptr;
     Tfrm_Log* frm_Log = nullptr;
     Tfrm_Upgrade* frm_Upgrade = nullptr;
 
-    QTreeView* lv1;
+    QTreeView* lv1; // the search list: a row per module that answered
     // DeviceRecords and the rows of lv1. Replies that came in one burst become rows and
     // status texts together once the burst is handled: one by one, a search of thousands
     // of modules spends most of its time in the list and the status bar.
     SearchListModel* m_searchList;
-    std::array<std::optional<QString>, 3> m_deferredStatus;
+    std::array<std::optional<QString>, StatusPanels.size()> m_deferredStatus;
     bool m_batchDue = false;
     int m_fittedRows = 0;                 // rows FitColumns has seen
     std::array<qreal, 2> m_columnNeeds{}; // widest address and MAC listed since start
@@ -175,11 +185,11 @@ private:
         *edt_password, *edt_ModName, *edt_UserMAC, *edt_StaticIP, *edt_GatewayIP, *edt_SubnetMask;
     QComboBox* cbb_AddrType;
     QLabel *lbl_StaticIP, *lbl_GatewayIP, *lbl_SubnetMask;
-    QTabWidget* pgc1;
+    QTabWidget* pgc1;                   // the port pages ts1..ts3
     LocalSerialPorts* localSerialPorts; // bridges started from the port pages
     std::array<PortPage, PortCount> ports{};
-    std::array<QLabel*, 3> statusPanels{};
-    std::array<std::pair<const char*, QString>, 3> statusTexts{};
+    std::array<QLabel*, StatusPanels.size()> statusPanels{}; // by StatusPanel
+    std::array<std::pair<const char*, QString>, StatusPanels.size()> statusTexts{};
     QTimer* tmr_Overtmr;
 };
 

@@ -74,7 +74,7 @@ void Tfrm_Main::ChooseInterface(const QString& name) {
     settings.Interface = name;
     network.setBroadcastInterface(via);
     if (!name.isEmpty() && !via)
-        SetStatus(0, "lang_Hint_NoInterface", name);
+        SetStatus(StatusPanel::CommandOutcome, "lang_Hint_NoInterface", name);
 }
 
 void Tfrm_Main::mniExportClick() {
@@ -99,7 +99,7 @@ void Tfrm_Main::mniExportClick() {
         TellUser(this, Text("lang_Hint_FileRefused") + failure->text());
         return;
     }
-    SetStatus(0, "lang_Hint_Exported", QFileInfo(*path).fileName());
+    SetStatus(StatusPanel::CommandOutcome, "lang_Hint_Exported", QFileInfo(*path).fileName());
 }
 
 void Tfrm_Main::mniImportClick() {
@@ -119,7 +119,7 @@ void Tfrm_Main::mniImportClick() {
     }
     // Only the panels change: the save buttons send them, as after typing.
     ShowPanels(*image);
-    SetStatus(0, "lang_Hint_Imported");
+    SetStatus(StatusPanel::CommandOutcome, "lang_Hint_Imported");
 }
 
 } // namespace devcfg

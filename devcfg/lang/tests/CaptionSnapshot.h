@@ -18,7 +18,7 @@
 
 namespace langtest {
 
-inline QLabel* StatusPanel(QWidget* form, int panel) {
+inline QLabel* StatusLabel(QWidget* form, devcfg::StatusPanel panel) {
     return form->findChild<QLabel*>(devcfg::StatusPanelName(panel));
 }
 
@@ -92,7 +92,7 @@ inline QStringList MainCaptionedControls() {
             names << label + digit;
         names << "cbb_TCPStyle" + digit << "chk_RFC2217" + digit;
     }
-    for (int panel = 0; panel < 3; ++panel)
+    for (devcfg::StatusPanel panel : devcfg::StatusPanels)
         names << devcfg::StatusPanelName(panel);
     return names;
 }

@@ -86,7 +86,7 @@ std::unique_ptr<QMainWindow> MainFixture() {
         AddCombo(page, "cbb_TCPStyle" + digit, 3, selections[port]);
         Add<QCheckBox>(page, "chk_RFC2217" + digit);
     }
-    for (int panel = 0; panel < 3; ++panel) {
+    for (StatusPanel panel : StatusPanels) {
         auto* label = Add<QLabel>(form.get(), StatusPanelName(panel));
         label->clear();
         form->statusBar()->addWidget(label);
@@ -240,8 +240,8 @@ void TestLangForms::languageCommandTwiceRestoresEverything() {
     const auto upgrade = UpgradeFixture();
     const LanguageForms forms{main.get(), log.get(), about.get(), upgrade.get(), Version, 1901};
     ApplyAllTexts(forms);
-    StatusPanel(main.get(), 0)->setText(" Data has been read.");
-    StatusPanel(main.get(), 1)->setText(" On-line Device NUM:2");
+    StatusLabel(main.get(), StatusPanel::CommandOutcome)->setText(" Data has been read.");
+    StatusLabel(main.get(), StatusPanel::DeviceCount)->setText(" On-line Device NUM:2");
     upgrade->findChild<QLabel*>("lbl_Info")->setText(" Searching device...");
     QList<QMap<QString, QString>> before;
     for (QWidget* form : {forms.main, forms.log, forms.about, forms.upgrade})
@@ -254,7 +254,8 @@ void TestLangForms::languageCommandTwiceRestoresEverything() {
     QCOMPARE(log->windowTitle(), QString("用户名密码设置"));
     QCOMPARE(about->windowTitle(), QString("关于"));
     QCOMPARE(Caption(upgrade.get(), "lbl_Info"), QString(" 搜索可升级设备..."));
-    QCOMPARE(Caption(main.get(), StatusPanelName(0)), QString(" 数据读取完毕。"));
+    QCOMPARE(Caption(main.get(), StatusPanelName(StatusPanel::CommandOutcome)),
+             QString(" 数据读取完毕。"));
 
     SwitchLanguage(forms);
     QVERIFY(!IsChinese());
@@ -268,17 +269,20 @@ void TestLangForms::statusPanelsFollowTheLanguage() {
     const auto form = MainFixture();
     const LanguageForms forms{form.get(), nullptr, nullptr, nullptr, Version, 1902};
     ApplyAllTexts(forms);
-    StatusPanel(form.get(), 0)->setText(" ACK.");
-    StatusPanel(form.get(), 1)->setText(" On-line Device NUM:3");
-    StatusPanel(form.get(), 2)->setText(" 1902" + GetLangText("lang_Hint_UDPPortInUse"));
+    StatusLabel(form.get(), StatusPanel::CommandOutcome)->setText(" ACK.");
+    StatusLabel(form.get(), StatusPanel::DeviceCount)->setText(" On-line Device NUM:3");
+    StatusLabel(form.get(), StatusPanel::SearchPort)
+        ->setText(" 1902" + GetLangText("lang_Hint_UDPPortInUse"));
     SwitchLanguage(forms);
-    QCOMPARE(StatusPanel(form.get(), 0)->text(), QString(" 正确执行。"));
-    QCOMPARE(StatusPanel(form.get(), 1)->text(), QString(" On-line Device NUM:3"));
-    QCOMPARE(StatusPanel(form.get(), 2)->text(), QString(" 搜索端口：1902"));
-    StatusPanel(form.get(), 0)->clear();
+    QCOMPARE(StatusLabel(form.get(), StatusPanel::CommandOutcome)->text(), QString(" 正确执行。"));
+    QCOMPARE(StatusLabel(form.get(), StatusPanel::DeviceCount)->text(),
+             QString(" On-line Device NUM:3"));
+    QCOMPARE(StatusLabel(form.get(), StatusPanel::SearchPort)->text(), QString(" 搜索端口：1902"));
+    StatusLabel(form.get(), StatusPanel::CommandOutcome)->clear();
     SwitchLanguage(forms);
-    QCOMPARE(StatusPanel(form.get(), 0)->text(), QString());
-    QCOMPARE(StatusPanel(form.get(), 2)->text(), QString(" Search Port:1902"));
+    QCOMPARE(StatusLabel(form.get(), StatusPanel::CommandOutcome)->text(), QString());
+    QCOMPARE(StatusLabel(form.get(), StatusPanel::SearchPort)->text(),
+             QString(" Search Port:1902"));
 }
 
 void TestLangForms::fileTextReachesEveryPortPage() {

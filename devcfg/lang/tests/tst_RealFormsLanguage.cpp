@@ -82,8 +82,8 @@ void TestRealFormsLanguage::languageCommandTwiceRestoresEveryForm() {
     forms.Select("cbb_TCPStyle0", 2);
     forms.Select("cbb_TCPStyle1", 1);
     forms.Select("cbb_TCPStyle2", 0);
-    StatusPanel(&forms.main, 0)->setText(" ACK.");
-    StatusPanel(&forms.main, 1)->setText(" On-line Device NUM:2");
+    StatusLabel(&forms.main, StatusPanel::CommandOutcome)->setText(" ACK.");
+    StatusLabel(&forms.main, StatusPanel::DeviceCount)->setText(" On-line Device NUM:2");
     const auto english = forms.Snapshot();
     QCOMPARE(Caption(&forms.main, "btn_Search"), QString("Search Device"));
 
@@ -93,9 +93,12 @@ void TestRealFormsLanguage::languageCommandTwiceRestoresEveryForm() {
     QCOMPARE(Caption(&forms.main, "mniEnglish1"), QString("English(&L)"));
     QCOMPARE(Caption(&forms.main, "lbl_BaudRate2"), QString("串口波特率："));
     QCOMPARE(Caption(&forms.main, "cbb_AddrType"), QString("DHCP/动态IP/静态IP @1"));
-    QCOMPARE(Caption(&forms.main, StatusPanelName(0)), QString(" 正确执行。"));
-    QCOMPARE(Caption(&forms.main, StatusPanelName(1)), QString(" On-line Device NUM:2"));
-    QCOMPARE(Caption(&forms.main, StatusPanelName(2)), QString(" 搜索端口：1901"));
+    QCOMPARE(Caption(&forms.main, StatusPanelName(StatusPanel::CommandOutcome)),
+             QString(" 正确执行。"));
+    QCOMPARE(Caption(&forms.main, StatusPanelName(StatusPanel::DeviceCount)),
+             QString(" On-line Device NUM:2"));
+    QCOMPARE(Caption(&forms.main, StatusPanelName(StatusPanel::SearchPort)),
+             QString(" 搜索端口：1901"));
     QCOMPARE(forms.log.windowTitle(), QString("用户名密码设置"));
     QCOMPARE(Caption(&forms.about, "btn_About_Yes"), QString("确 认"));
     QCOMPARE(Caption(&forms.upgrade, "btn_Program"), QString("升 级"));
@@ -110,9 +113,11 @@ void TestRealFormsLanguage::portPanelRebuiltAfterPortInUse() {
     QTemporaryDir dir;
     ProgramForms forms(dir.path(), 1901);
     QVERIFY(forms.portHolder->isBound());
-    QVERIFY(Caption(&forms.main, StatusPanelName(2)).endsWith(" Port In Use!"));
+    QVERIFY(
+        Caption(&forms.main, StatusPanelName(StatusPanel::SearchPort)).endsWith(" Port In Use!"));
     forms.LanguageCommand();
-    QCOMPARE(Caption(&forms.main, StatusPanelName(2)), QString(" 搜索端口：1901"));
+    QCOMPARE(Caption(&forms.main, StatusPanelName(StatusPanel::SearchPort)),
+             QString(" 搜索端口：1901"));
 }
 
 QTEST_MAIN(TestRealFormsLanguage)

@@ -48,7 +48,9 @@ public:
             qFatal("no control %s", qPrintable(name));
         return found;
     }
-    QString panel(int index) const { return find<QLabel>(StatusPanelName(index))->text(); }
+    QString panel(devcfg::StatusPanel which) const {
+        return find<QLabel>(devcfg::StatusPanelName(which))->text();
+    }
     QString text(const QString& edit) const { return find<QLineEdit>(edit)->text(); }
     QTreeView* list() const { return find<QTreeView>(QStringLiteral("lv1")); }
     int rows() const { return list()->model()->rowCount(); }
@@ -89,8 +91,8 @@ public:
         search(4);
         heard.clear();
         clickRow(ip);
-        QTRY_COMPARE_WITH_TIMEOUT(panel(0), GetLangText(QStringLiteral("lang_Hint_BeenRead")),
-                                  2000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel(devcfg::StatusPanel::CommandOutcome),
+                                  GetLangText(QStringLiteral("lang_Hint_BeenRead")), 2000);
     }
     void sendFromStranger(const QByteArray& datagram) {
         stranger->send(datagram, sim::DemoLan::PcAddress, DefaultSearchPort);

@@ -49,7 +49,7 @@ private slots:
         MainWindowBench bench;
         bench.click(button);
         bench.settle();
-        QCOMPARE(bench.panel(0), en("lang_Hint_NoTarget"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_NoTarget"));
         QVERIFY(bench.heard.size() <= 0);
     }
 
@@ -74,12 +74,12 @@ private slots:
         bench.readModule("192.168.0.7");
         bench.heard.clear();
         bench.click(button);
-        QCOMPARE(bench.panel(0), en("lang_Hint_Sending"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_Sending"));
         QTRY_COMPARE(bench.heard.size(), 1);
         QCOMPARE(bench.heard.first().size(), length);
         QCOMPARE(int(quint8(bench.heard.first()[2])), code);
-        QTRY_VERIFY(bench.panel(0) == en("lang_Hint_ACK") ||
-                    bench.panel(0) == en("lang_Hint_BeenRead"));
+        QTRY_VERIFY(bench.panel(StatusPanel::CommandOutcome) == en("lang_Hint_ACK") ||
+                    bench.panel(StatusPanel::CommandOutcome) == en("lang_Hint_BeenRead"));
     }
 
     void writeThenReadShowsTheNewValues() {
@@ -89,12 +89,12 @@ private slots:
         baud->setCurrentIndex(baud->findText("9600"));
         bench.find<QLineEdit>("edt_ModName")->setText(QString::fromUtf8("串口服务器一号"));
         bench.click("btn_SaveCOM1");
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_ACK"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_ACK"));
         bench.click("btn_BaseSave");
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_ACK"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_ACK"));
         baud->setCurrentIndex(0);
         bench.click("btn_Read");
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QCOMPARE(baud->currentText(), QStringLiteral("9600"));
         QCOMPARE(bench.text("edt_ModName"), QString::fromUtf8("串口服务器一号"));
     }
@@ -123,7 +123,7 @@ private slots:
         const QByteArray before = module.configImage();
         bench.readModule("192.168.0.7");
         bench.click(button);
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_ACK"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_ACK"));
         QCOMPARE(module.configImage().mid(offset, field.size()).toHex(' '), field.toHex(' '));
         QCOMPARE(module.configImage(), before);
     }
@@ -137,7 +137,7 @@ private slots:
                                          const platform::Ipv4Address&,
                                          quint16) { return datagram.data.size() == 256; });
         bench.click("btn_Read");
-        QCOMPARE(bench.panel(0), en("lang_Hint_Sending"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_Sending"));
         for (const char* edit : {"edt_StaticIP", "edt_HTTPServerPort", "edt_UserMAC",
                                  "edt_LocalPort0", "edt_RemoteIP1", "edt_UARTLength2"})
             QVERIFY2(bench.text(edit).isEmpty(), edit);
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(bench.find<QComboBox>("cbb_AddrType")->currentIndex(), 1);
         bench.lan.lan().setDropFilter({});
         bench.click("btn_Read");
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QCOMPARE(bench.text("edt_LocalPort0"), localPort);
     }
 
@@ -157,7 +157,7 @@ private slots:
         bench.click("btn_SaveCOM1");
         bench.settle();
         QVERIFY(bench.heard.isEmpty());
-        QCOMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QVERIFY(!bench.overtime()->isActive());
     }
 
@@ -171,7 +171,7 @@ private slots:
         bench.find<QLineEdit>("edt_HTTPServerPort")->clear();
         bench.find<QLineEdit>("edt_ModName")->setText("not sent");
         bench.click("btn_BaseSave");
-        QCOMPARE(bench.panel(0), en("lang_Hint_Sending"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_Sending"));
         QTRY_COMPARE(bench.heard.size(), 1);
         const QByteArray record = bench.heard.first().mid(21, BaseRecordSize);
         QCOMPARE(int(quint8(record[3])), 0x00);
@@ -269,7 +269,7 @@ private slots:
         bench.settle();
         QVERIFY(bench.text("edt_StaticIP").isEmpty());
         QVERIFY(bench.heard.isEmpty());
-        QCOMPARE(bench.panel(0), QString());
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), QString());
     }
 
     void defaultConfigLoadsTheModuleDefaults() {
@@ -286,7 +286,7 @@ private slots:
         MainWindowBench bench;
         bench.search(4);
         bench.clickRow("192.168.0.10"); // its login is tech / 54321
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_PswdErr"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_PswdErr"));
         QVERIFY(bench.log->isVisible());
         QCOMPARE(bench.log->windowTitle(), en("lang_Hint_PswdErr"));
         QCOMPARE(bench.log->windowModality(), Qt::NonModal);
@@ -307,7 +307,7 @@ private slots:
         bench.log->findChild<QLineEdit*>("edt_Paswd")->setText("54321");
         bench.heard.clear();
         QTest::mouseClick(bench.log->findChild<QWidget*>("btn_OK"), Qt::LeftButton);
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QCOMPARE(bench.heard.size(), 1);
         QCOMPARE(bench.heard.first().at(2), char(0x03));
         QCOMPARE(bench.heard.first().mid(9, 12).toHex(' '),
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(!bench.log->isVisible());
         bench.heard.clear();
         bench.clickRow("192.168.0.10");
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QCOMPARE(bench.heard.first().mid(9, 12).toHex(' '),
                  QByteArray("74 65 63 68 00 00 35 34 33 32 31 00"));
     }
@@ -361,7 +361,7 @@ private slots:
         QVERIFY(!bench.log->isVisible());
         bench.heard.clear();
         bench.clickRow("192.168.0.7");
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QCOMPARE(bench.heard.first().mid(9, 12).toHex(' '),
                  QByteArray("61 64 6d 69 6e 00 6b 76 78 71 65 00"));
         bench.trigger("mniN4");
@@ -395,12 +395,12 @@ private slots:
         QFETCH(int, port);
         QFETCH(int, errors);
         MainWindowBench bench;
-        bench.find<QLabel>(StatusPanelName(2))->setText("before");
+        bench.find<QLabel>(StatusPanelName(StatusPanel::SearchPort))->setText("before");
         bench.desktop.textAnswers.enqueue(answer);
         bench.trigger("mniN3");
         QCOMPARE(bench.desktop.errors.size(), errors);
         QCOMPARE(bench.window->Settings().SearchPort, port);
-        QCOMPARE(bench.panel(2),
+        QCOMPARE(bench.panel(StatusPanel::SearchPort),
                  errors ? QStringLiteral("before") : " Search Port:" + QString::number(port));
     }
 
@@ -408,7 +408,7 @@ private slots:
         MainWindowBench bench;
         bench.trigger("mniN3");
         QVERIFY(bench.desktop.errors.isEmpty());
-        QCOMPARE(bench.panel(2), QStringLiteral(" Search Port:1901"));
+        QCOMPARE(bench.panel(StatusPanel::SearchPort), QStringLiteral(" Search Port:1901"));
         bench.search(4);
     }
 

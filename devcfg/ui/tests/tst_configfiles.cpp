@@ -42,7 +42,8 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("[port1]")));
         QVERIFY(!text.contains(QStringLiteral("[port2]")));
         QVERIFY(!text.contains(QStringLiteral("password=")));
-        QCOMPARE(bench.panel(0), en("lang_Hint_Exported") + QStringLiteral("k2x.ini"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome),
+                 en("lang_Hint_Exported") + QStringLiteral("k2x.ini"));
     }
 
     void exportBeforeAnyReadSaysSo() {
@@ -65,7 +66,7 @@ private slots:
                  QStringLiteral("9600"));
         QCOMPARE(bench.find<QComboBox>(QStringLiteral("cbb_WorkMode0"))->currentIndex(), 0);
         QCOMPARE(bench.text(QStringLiteral("edt_StaticIP")), QStringLiteral("192.168.0.7"));
-        QCOMPARE(bench.panel(0), en("lang_Hint_Imported"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_Imported"));
         bench.settle();
         QVERIFY(bench.heard.isEmpty());
     }
@@ -108,7 +109,7 @@ private slots:
         writeFile(bench.programDir.filePath(QStringLiteral("program.ini")),
                   "[System]\r\nLanguage=0\r\nInterface=eth7\r\n");
         Tfrm_Main window(bench.lan.pcNetwork(), bench.programDir.path());
-        QCOMPARE(window.findChild<QLabel*>(StatusPanelName(0))->text(),
+        QCOMPARE(window.findChild<QLabel*>(StatusPanelName(StatusPanel::CommandOutcome))->text(),
                  en("lang_Hint_NoInterface") + QStringLiteral("eth7"));
         QVERIFY(!bench.lan.pcNetwork().broadcastInterface());
         auto* menu = window.findChild<QMenu*>(QStringLiteral("mniInterface"));

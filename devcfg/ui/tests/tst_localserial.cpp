@@ -50,7 +50,7 @@ private slots:
         emit mode->activated(TcpServerMode);
         const QString localPort = bench.text("edt_LocalPort1");
         bench.click("btn_LocalSerial1");
-        QTRY_COMPARE_WITH_TIMEOUT(bench.panel(0),
+        QTRY_COMPARE_WITH_TIMEOUT(bench.panel(StatusPanel::CommandOutcome),
                                   GetLangText("lang_Hint_LocalSerialOpened") + "/dev/pts/77", 5000);
         QFile arguments(m_bin.filePath("arguments"));
         QVERIFY(arguments.open(QIODevice::ReadOnly));
@@ -73,7 +73,7 @@ private slots:
     void needsAChosenModule() {
         MainWindowBench bench;
         bench.click("btn_LocalSerial0");
-        QCOMPARE(bench.panel(0), GetLangText("lang_Hint_NoTarget"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), GetLangText("lang_Hint_NoTarget"));
     }
 
     void withoutTheBridgeSaysWhatToInstall() {
@@ -81,7 +81,7 @@ private slots:
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
         bench.click("btn_LocalSerial0");
-        QCOMPARE(bench.panel(0), GetLangText("lang_Hint_NoBridge"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), GetLangText("lang_Hint_NoBridge"));
         bench.window->close(); // nothing started: no message, nothing to wait for
     }
 

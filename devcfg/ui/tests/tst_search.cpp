@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTabWidget>
 
@@ -35,7 +36,7 @@ class TestSearch : public QObject {
 private slots:
     void startsWithTheSearchPortOnPanelTwo() {
         MainWindowBench bench;
-        QCOMPARE(bench.panel(2), QStringLiteral(" Search Port:1901"));
+        QCOMPARE(bench.panel(StatusPanel::SearchPort), QStringLiteral(" Search Port:1901"));
         QCOMPARE(bench.window->objectName(), QStringLiteral("frm_Main"));
         QCOMPARE(bench.find<QWidget>("pnl_Client")->size(), QSize(807, 567));
         QCOMPARE(bench.list()->model()->columnCount(), 4);
@@ -45,7 +46,7 @@ private slots:
         MainWindowBench bench;
         bench.search(4);
         QCOMPARE(bench.heard.first().toHex(' '), QByteArray("ff 01 01 02"));
-        QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:4"));
+        QCOMPARE(bench.panel(StatusPanel::DeviceCount), QStringLiteral(" On-line Device NUM:4"));
         QCOMPARE(bench.window->DeviceRecords().count(), 4);
         const int row = bench.rowOf("192.168.0.7").row();
         QVERIFY(row >= 0);
@@ -63,7 +64,7 @@ private slots:
         QCOMPARE(bench.rows(), 6);
         QCOMPARE(bench.cell(4, 1), QStringLiteral("third"));
         QCOMPARE(bench.cell(5, 1), QStringLiteral("first"));
-        QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:6"));
+        QCOMPARE(bench.panel(StatusPanel::DeviceCount), QStringLiteral(" On-line Device NUM:6"));
         QCOMPARE(bench.window->DeviceRecords().count(), 6);
         QCOMPARE(*bench.window->DeviceRecords().record(4), searchReply(0x33, "third"));
     }
@@ -113,14 +114,14 @@ private slots:
                                          const platform::Ipv4Address&,
                                          quint16) { return datagram.data.size() == 36; });
         bench.click("btn_Read"); // no module selected: a text on panel 0 to watch
-        QCOMPARE(bench.panel(0), en("lang_Hint_NoTarget"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_NoTarget"));
         bench.click("btn_Search");
         bench.settle();
         QCOMPARE(bench.heard.size(), 1); // the search left, and came back to the PC too
-        QCOMPARE(bench.panel(0), en("lang_Hint_NoTarget"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_NoTarget"));
         // The same four bytes from another address are a status reply to ignore.
         bench.sendFromStranger(QByteArray::fromHex("ff010102"));
-        QCOMPARE(bench.panel(0), QString());
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), QString());
     }
 
     void replyTexts_data() {
@@ -144,8 +145,8 @@ private slots:
         MainWindowBench bench;
         bench.click("btn_Read");
         bench.sendFromStranger(datagram);
-        QCOMPARE(bench.panel(0), panel0);
-        QCOMPARE(bench.panel(2), QStringLiteral(" Search Port:1901"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), panel0);
+        QCOMPARE(bench.panel(StatusPanel::SearchPort), QStringLiteral(" Search Port:1901"));
         QCOMPARE(bench.rows(), 0);
     }
 
@@ -153,12 +154,13 @@ private slots:
         MainWindowBench bench;
         for (int length : {1, 3, 5, 35, 37, 192, 194, 255, 257, 1400}) {
             bench.sendFromStranger(QByteArray(length, '\xff'));
-            QCOMPARE(bench.panel(0), " Receive unknown: Length:" + QString::number(length));
+            QCOMPARE(bench.panel(StatusPanel::CommandOutcome),
+                     " Receive unknown: Length:" + QString::number(length));
         }
         bench.sendFromStranger(QByteArray(193, '\xff'));
-        QCOMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         bench.sendFromStranger(QByteArray(256, '\0'));
-        QCOMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QCOMPARE(bench.find<QComboBox>("cbb_WorkMode0")->currentIndex(), 0);
     }
 
@@ -170,10 +172,10 @@ private slots:
         QCOMPARE(bench.window->SelectedIP(), QStringLiteral("192.168.0.7"));
         QCOMPARE(bench.window->SelectedMAC(), QStringLiteral("00 1A 2B 3C 00 07"));
         QCOMPARE(bench.window->SelectedRecord()->mid(9, 6).toHex(), QByteArray("001a2b3c0007"));
-        QCOMPARE(bench.panel(0), en("lang_Hint_Sending"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_Sending"));
         QVERIFY(bench.overtime()->isActive());
         QCOMPARE(bench.overtime()->interval(), 3000);
-        QTRY_COMPARE(bench.panel(0), en("lang_Hint_BeenRead"));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QVERIFY(!bench.overtime()->isActive());
         QCOMPARE(bench.heard.size(), 1);
         QCOMPARE(bench.heard.first().left(9).toHex(' '), QByteArray("ff 13 03 00 1a 2b 3c 00 07"));
@@ -253,7 +255,7 @@ private slots:
         QVERIFY(bench.window->SelectedMAC().isEmpty());
         QVERIFY(bench.window->SelectedRecord()); // kept for the upgrade
         bench.click("btn_Reset");
-        QCOMPARE(bench.panel(0), en("lang_Hint_NoTarget"));
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_NoTarget"));
     }
 
     void newSearchForgetsTheSelection() {
@@ -284,8 +286,39 @@ private slots:
         bench.clickRow("192.168.0.7");
         QVERIFY(bench.overtime()->isActive());
         bench.overtime()->start(0); // the 3000 ms elapse at once
-        QTRY_COMPARE(bench.panel(0), QStringLiteral(" Receive over time."));
+        QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome),
+                     QStringLiteral(" Receive over time."));
         QVERIFY(!bench.overtime()->isActive());
+    }
+
+    // What the unattended search-and-read waits for: one signal per read, true only when
+    // the panels show the reply.
+    void readFinishedTellsHowTheReadEnded_data() {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("read") << "192.168.0.7" << true << true;
+        QTest::newRow("no answer") << "192.168.0.7" << false << false;
+        QTest::newRow("password refused") << "192.168.0.10" << true << false;
+    }
+    void readFinishedTellsHowTheReadEnded() {
+        QFETCH(QString, module);
+        QFETCH(bool, answered);
+        QFETCH(bool, ok);
+        MainWindowBench bench;
+        bench.search(4);
+        if (!answered)
+            bench.lan.lan().setDropFilter([](const platform::Datagram& datagram,
+                                             const platform::Ipv4Address&,
+                                             quint16) { return datagram.data.size() == 256; });
+        QSignalSpy finished(bench.window.get(), &Tfrm_Main::readFinished);
+        bench.clickRow(module);
+        if (!answered)
+            bench.overtime()->start(0); // the 3000 ms elapse at once
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toBool(), ok);
+        bench.settle();
+        QCOMPARE(finished.size(), 1);
     }
 
     void webPageOfTheSelectedModule() {
@@ -320,21 +353,21 @@ private slots:
         bench.click("btn_Open");
         QCOMPARE(bench.desktop.arpFlushes, flushes);
         QVERIFY(bench.desktop.openedUrls.isEmpty());
-        QCOMPARE(bench.panel(0), panel0);
+        QCOMPARE(bench.panel(StatusPanel::CommandOutcome), panel0);
     }
 
     // Texts made of a key and a count follow the language too, and so do Qt's own.
     void deviceCountAndQtTextsFollowLanguage() {
         MainWindowBench bench;
         bench.search(4);
-        QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:4"));
+        QCOMPARE(bench.panel(StatusPanel::DeviceCount), QStringLiteral(" On-line Device NUM:4"));
         bench.trigger("mniEnglish1");
-        QCOMPARE(bench.panel(1), QStringLiteral(" 在线设备数：4"));
+        QCOMPARE(bench.panel(StatusPanel::DeviceCount), QStringLiteral(" 在线设备数：4"));
         if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
             QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                      QStringLiteral("取消"));
         bench.trigger("mniEnglish1");
-        QCOMPARE(bench.panel(1), QStringLiteral(" On-line Device NUM:4"));
+        QCOMPARE(bench.panel(StatusPanel::DeviceCount), QStringLiteral(" On-line Device NUM:4"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
 
@@ -342,7 +375,7 @@ private slots:
         MainWindowBench first;
         // A second window on the same PC finds the port taken.
         Tfrm_Main second(first.lan.pcNetwork(), first.programDir.path());
-        auto* panel2 = second.findChild<QLabel*>(StatusPanelName(2));
+        auto* panel2 = second.findChild<QLabel*>(StatusPanelName(StatusPanel::SearchPort));
         QCOMPARE(panel2->text(), QStringLiteral(" 1901 Port In Use!"));
         // Said in the window once it is up: the port, the remedy and where to change it.
         QTRY_COMPARE(first.desktop.messages.size(), 1);
