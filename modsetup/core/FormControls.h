@@ -4,8 +4,6 @@
 // name, "_" and its index ("Textsets_8").
 #pragma once
 
-#include "vbini.h"
-
 #include <QString>
 
 namespace modsetup {
@@ -69,7 +67,7 @@ inline constexpr char MenuLang[] = "MenuLang";
 inline constexpr char MenuAbout[] = "MenuAbout";
 } // namespace control
 
-// The boxes of Textsets by index (the old and new passwords, 9 and 10, follow the COM port).
+// The boxes of Textsets by index.
 enum TextsetsBox : int {
     ModuleIpBox = 0,
     SubnetMaskBox = 1,
@@ -80,8 +78,26 @@ enum TextsetsBox : int {
     TargetPortBox = 6,
     MacBox = 7,
     ComPortBox = 8,
+    OldPasswordBox = 9,
+    NewPasswordBox = 10,
+    TextsetsCount
 };
-static_assert(ComPortBox + 1 == OldPasswordBox && NewPasswordBox + 1 == TextsetsCount);
+
+// The keys of setting.ini's [TCPIP] section and the controls they are shown in: the window
+// loads them at start-up and saves them as it closes; the command line reads them too.
+namespace settingkey {
+inline constexpr char TextsetsPrefix[] = "text";  // text0..text10: the Textsets box of that index
+inline constexpr char Workmod[] = "Workmod";      // Combo_workmod
+inline constexpr char Comset[] = "Comset";        // Combo1..Combo3 (parity, data and stop bits)
+inline constexpr char Lang[] = "LANG";            // MenuLang's choice: 1 Chinese, 2 English
+inline constexpr char WorkFlag[] = "WorkFlag";    // Check_flag_0 and Check_flag_1
+inline constexpr char Id[] = "Id";                // Text_id
+inline constexpr char ResetTime[] = "resettimes"; // Text_resettime, written as it loses focus
+// Read only, never written, so that hand edits stay:
+inline constexpr char DefaultPassword[] = "defaultpassword"; // both password boxes' start
+inline constexpr char ComDevice[] = "comdevice";             // the device of COM N
+inline constexpr char Website[] = "website";                 // what gourl and F1 open
+} // namespace settingkey
 
 // The help labels Label2 by index: each group's and each parameter row's "(?)".
 enum HelpLabel : int {

@@ -20,8 +20,12 @@ constexpr int IdSize = 6;
 // Short number keys are read whole and judged afterwards, so "255" never reads as "2".
 constexpr int NumberSize = 20;
 
+QString key(const char* name) {
+    return QString::fromLatin1(name);
+}
+
 QString textKey(int box) {
-    return QStringLiteral("text%1").arg(box);
+    return QString::fromLatin1(settingkey::TextsetsPrefix) + QString::number(box);
 }
 
 bool isPasswordBox(int box) {
@@ -106,26 +110,26 @@ LoadedSettings loadini(const SettingFile& file) {
     const platform::IniSnapshot ini = readFile(file);
     LoadedSettings settings;
     settings.langIndex =
-        numberIn(readini(ini, QStringLiteral("LANG"), NumberSize), ChineseIndex, EnglishIndex);
+        numberIn(readini(ini, key(settingkey::Lang), NumberSize), ChineseIndex, EnglishIndex);
     for (int box = 0; box < TextsetsCount; ++box) {
         settings.texts[box] = isPasswordBox(box) ? readPassword(ini, textKey(box))
                                                  : present(readini(ini, textKey(box), TextSize));
         if (settings.texts[box])
             settings.texts[box] = settings.texts[box]->left(TextSize - 1);
     }
-    settings.resetTime = readini(ini, QStringLiteral("resettimes"), TextSize);
+    settings.resetTime = readini(ini, key(settingkey::ResetTime), TextSize);
     settings.workMode =
-        numberIn(readini(ini, QStringLiteral("Workmod"), NumberSize), 0, TcpServerMode).value_or(1);
+        numberIn(readini(ini, key(settingkey::Workmod), NumberSize), 0, TcpServerMode).value_or(1);
     settings.comset = static_cast<quint8>(
-        numberIn(readini(ini, QStringLiteral("Comset"), NumberSize), 0, 255).value_or(131));
+        numberIn(readini(ini, key(settingkey::Comset), NumberSize), 0, 255).value_or(131));
     settings.deviceId =
-        present(readini(ini, QStringLiteral("Id"), IdSize)).value_or(QStringLiteral("0"));
+        present(readini(ini, key(settingkey::Id), IdSize)).value_or(QStringLiteral("0"));
     settings.workFlag = static_cast<quint8>(
-        numberIn(readini(ini, QStringLiteral("WorkFlag"), NumberSize), 0, 255).value_or(4));
-    settings.defaultPassword = readPassword(ini, QStringLiteral("defaultpassword"))
+        numberIn(readini(ini, key(settingkey::WorkFlag), NumberSize), 0, 255).value_or(4));
+    settings.defaultPassword = readPassword(ini, key(settingkey::DefaultPassword))
                                    .value_or(QString::fromLatin1(DefaultModulePassword));
     settings.comDevice =
-        present(readini(ini, QStringLiteral("comdevice"), platform::MaxProfileValueLength + 1))
+        present(readini(ini, key(settingkey::ComDevice), platform::MaxProfileValueLength + 1))
             .value_or(QString::fromLatin1(DefaultComDevice));
     return settings;
 }
@@ -139,11 +143,11 @@ std::optional<platform::FileFailure> saveini(SettingFile& file, const SavedSetti
         else
             batch.writeString(Section, textKey(box), settings.texts[box]);
     }
-    batch.writeString(Section, QStringLiteral("Workmod"), QString::number(settings.workMode));
-    batch.writeString(Section, QStringLiteral("Comset"), QString::number(settings.comset));
-    batch.writeString(Section, QStringLiteral("LANG"), QString::number(settings.langIndex));
-    batch.writeString(Section, QStringLiteral("WorkFlag"), QString::number(settings.workFlag));
-    batch.writeString(Section, QStringLiteral("Id"), settings.deviceId);
+    batch.writeString(Section, key(settingkey::Workmod), QString::number(settings.workMode));
+    batch.writeString(Section, key(settingkey::Comset), QString::number(settings.comset));
+    batch.writeString(Section, key(settingkey::Lang), QString::number(settings.langIndex));
+    batch.writeString(Section, key(settingkey::WorkFlag), QString::number(settings.workFlag));
+    batch.writeString(Section, key(settingkey::Id), settings.deviceId);
     platform::IniFile ini(file.path());
     if (ini.apply(batch))
         return std::nullopt;
@@ -151,7 +155,7 @@ std::optional<platform::FileFailure> saveini(SettingFile& file, const SavedSetti
 }
 
 void saveResetTime(SettingFile& file, const QString& resetTime) {
-    file.writeini(QStringLiteral("resettimes"), resetTime);
+    file.writeini(key(settingkey::ResetTime), resetTime);
 }
 
 } // namespace modsetup

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ConfigRecord.h"
+#include "FormControls.h"
 #include "SafeFile.h"
 
 #include <QString>
@@ -15,9 +16,6 @@ namespace modsetup {
 
 inline constexpr char SettingFileName[] = "setting.ini";
 inline constexpr char SettingSection[] = "TCPIP";
-inline constexpr int TextsetsCount = 11;
-inline constexpr int OldPasswordBox = 9;
-inline constexpr int NewPasswordBox = 10;
 inline constexpr char DefaultModulePassword[] = "583926";
 inline constexpr char DefaultComDevice[] = "/dev/ttyS%1";
 

@@ -132,7 +132,7 @@ Form1::Form1(Services services, QWidget* parent)
                              : [] { return QDateTime::currentDateTime(); }) {
     setObjectName(QString::fromLatin1(control::Form1));
     const LoadedSettings settings = loadini(m_settingFile);
-    m_makerAddress = m_settingFile.readini(QString::fromLatin1(WebsiteKey), AddressSize);
+    m_makerAddress = m_settingFile.readini(QString::fromLatin1(settingkey::Website), AddressSize);
     if (m_makerAddress.isEmpty())
         m_makerAddress = QString::fromLatin1(DefaultWebsite);
     m_lan = std::make_unique<LanExchange>(services.network, m_lang,

@@ -45,8 +45,7 @@ enum class LogMode;
 
 // The program's version numbers major.minor.revision, shown in the caption and the About box.
 inline constexpr char ProgramVersion[] = "4.2.2";
-// Key of [TCPIP] with the maker's address that F1 in the log opens.
-inline constexpr char WebsiteKey[] = "website";
+// The maker's address that F1 in the log opens when [TCPIP] website names none.
 inline constexpr char DefaultWebsite[] = "http://www.example.com/";
 
 // loadlang at the program's start: without lang.txt in langDir the user is told so and

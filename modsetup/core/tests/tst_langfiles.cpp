@@ -296,7 +296,7 @@ private slots:
 
         QCOMPARE(file.readini(QStringLiteral("text9"), 200), stored9);
         QCOMPARE(file.readini(QStringLiteral("text10"), 200), stored10);
-        QCOMPARE(file.readini(QStringLiteral("Workmod"), 2), QStringLiteral("3"));
+        QCOMPARE(file.readini(QString::fromLatin1(settingkey::Workmod), 2), QStringLiteral("3"));
         QCOMPARE(loadini(file).texts[OldPasswordBox].value_or(QString()), QStringLiteral("111111"));
     }
 

@@ -443,7 +443,7 @@ void tst_Form1::resetTimeIsSavedWhenItLosesTheFocus() {
     f.open();
     QLineEdit* box = f.edit(control::Text_resettime);
     box->setText(QStringLiteral("8:5:0"));
-    QVERIFY(!f.readFile(QStringLiteral("setting.ini")).contains("resettimes"));
+    QVERIFY(!f.readFile(QStringLiteral("setting.ini")).contains(settingkey::ResetTime));
     QFocusEvent focusOut(QEvent::FocusOut);
     QCoreApplication::sendEvent(box, &focusOut);
     QVERIFY(f.readFile(QStringLiteral("setting.ini")).contains("resettimes=8:5:0"));
