@@ -3,6 +3,7 @@
 #include "DemoClients.h"
 #include "Form1.h"
 #include "GuardedApplication.h"
+#include "QuitSignals.h"
 #include "ScreenFit.h"
 #include "ScreenPlacement.h"
 #include "WindowPlacement.h"
@@ -69,5 +70,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<tcptool::DemoClients> clients;
     if (parser.isSet(demo) && form->listenOn(freeLoopbackPort()))
         clients = std::make_unique<tcptool::DemoClients>(form->listeningPort());
+    // Closed as by the user, so the log file ends cleanly and the clients are let go.
+    platform::closeWindowsOnQuitSignals();
     return app.exec();
 }

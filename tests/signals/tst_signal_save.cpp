@@ -1,6 +1,7 @@
 // The programs asked to stop by a signal (as at the end of the desktop session) save their
 // settings as a normal close does: each copy runs in a folder of its own, gets the signal
-// once its handling is in place, and must leave its settings file behind.
+// once its handling is in place, must end as after a close (status 0, no death by the
+// signal) and leave its saved file behind.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -44,23 +45,27 @@ private slots:
 void TestSignalSave::savesOnSignal_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<int>("signalNumber");
-    QTest::addColumn<QString>("settingsFile");
-    QTest::addColumn<QByteArray>("lastSection");
+    // The file the program keeps, relative to its work folder, and what it must hold.
+    QTest::addColumn<QString>("savedFile");
+    QTest::addColumn<QByteArray>("savedPart");
     for (const auto& [name, signalNumber] :
          {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP},
           std::pair{"SIGINT", SIGINT}}) {
         QTest::addRow("devcfg, %s", name) << QStringLiteral(DEVCFG_PROGRAM) << signalNumber
-                                          << "program.ini" << QByteArray("[Port2]");
+                                          << "bin/program.ini" << QByteArray("[Port2]");
         QTest::addRow("modsetup, %s", name) << QStringLiteral(MODSETUP_PROGRAM) << signalNumber
-                                            << "setting.ini" << QByteArray("[TCPIP]");
+                                            << "bin/setting.ini" << QByteArray("[TCPIP]");
+        // tcptool keeps only its window's place ("x y"), shared by all its copies.
+        QTest::addRow("tcptool, %s", name) << QStringLiteral(TCPTOOL_PROGRAM) << signalNumber
+                                           << "runtime/tcptool-window-place" << QByteArray(" ");
     }
 }
 
 void TestSignalSave::savesOnSignal() {
     QFETCH(QString, program);
     QFETCH(int, signalNumber);
-    QFETCH(QString, settingsFile);
-    QFETCH(QByteArray, lastSection);
+    QFETCH(QString, savedFile);
+    QFETCH(QByteArray, savedPart);
 
     QTemporaryDir work;
     const QDir folder(work.path());
@@ -90,8 +95,8 @@ void TestSignalSave::savesOnSignal() {
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    const QByteArray saved = readAll(folder.filePath("bin/" + settingsFile));
-    QVERIFY2(saved.contains(lastSection), saved.constData());
+    const QByteArray saved = readAll(folder.filePath(savedFile));
+    QVERIFY2(saved.contains(savedPart), saved.constData());
 }
 
 QTEST_GUILESS_MAIN(TestSignalSave)
