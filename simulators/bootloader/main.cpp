@@ -2,12 +2,12 @@
 // end-to-end runs in a private network namespace. Writes the received image to a file
 // and ends; ends with status 1 when no image arrives in time.
 #include "BootLoaderSimulator.h"
+#include "SafeFile.h"
 
 #include <untPublic.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -63,12 +63,13 @@ int main(int argc, char* argv[]) {
     if (!bootLoader.listen(&error))
         return failWith(error);
 
-    QFile output(parser.value(outputOption));
+    const QString output = parser.value(outputOption);
     QObject::connect(
         &bootLoader, &sim::BootLoaderSimulator::imageReceived, &app, [&](const QByteArray& image) {
-            const bool written =
-                output.open(QIODevice::WriteOnly) && output.write(image) == image.size();
-            output.close();
+            const auto failure = platform::replaceFile(output, image);
+            if (failure)
+                std::fprintf(stderr, "devcfg-bootloader: %s\n", qPrintable(failure->text()));
+            const bool written = !failure;
             // The final acknowledgement must leave before the sockets go.
             QTimer::singleShot(200, &app, [&app, written] { app.exit(written ? 0 : 2); });
         });

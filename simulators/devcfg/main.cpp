@@ -1,11 +1,11 @@
 // devcfg-sim: simulated serial device servers on the PC's real sockets, for end-to-end
 // runs of devcfg (inside a private network namespace, never on a shared LAN).
 #include "ModuleSimulator.h"
+#include "SafeFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMap>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,16 +37,15 @@ bool parsePasswords(const QStringList& values, QMap<int, QString>& passwords) {
 
 // One line per module, "MAC image", both in hexadecimal; replaced after every answer.
 void dumpImages(sim::ModuleSimulator& simulator, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+    QByteArray lines;
     for (int i = 0; i < simulator.moduleCount(); ++i) {
         const sim::SimulatedModule& module = simulator.module(i);
         const auto& mac = module.settings().mac;
-        file.write(QByteArray(reinterpret_cast<const char*>(mac.data()), 6).toHex() + ' ' +
-                   module.configImage().toHex() + '\n');
+        lines += QByteArray(reinterpret_cast<const char*>(mac.data()), 6).toHex() + ' ' +
+                 module.configImage().toHex() + '\n';
     }
-    file.commit();
+    if (const auto failure = platform::replaceFile(path, lines))
+        std::fprintf(stderr, "devcfg-sim: %s\n", qPrintable(failure->text()));
 }
 
 platform::Ipv4Address firstOwnAddress(const platform::UdpNetwork& network) {

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -30,6 +31,14 @@ quint16 freeLoopbackPort() {
                        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     ::close(fd);
     return found ? ntohs(address.sin_port) : 0;
+}
+
+// A step on from the copy opened last; the next copy is placed from here.
+void placeWindow(QWidget& form, const QRect& available) {
+    tcptool::WindowPlacement placement(tcptool::defaultPlacementPath());
+    form.move(placement.take(form.frameGeometry().size(), available));
+    if (const auto& failure = placement.failure())
+        std::fprintf(stderr, "tcptool: window place not kept: %s\n", qPrintable(failure->text()));
 }
 
 } // namespace
@@ -63,8 +72,7 @@ int main(int argc, char* argv[]) {
         const QRect available = screen->availableGeometry();
         window = tcptool::fitToScreen(std::move(window), available);
         if (window.get() == form)
-            form->move(tcptool::WindowPlacement(tcptool::defaultPlacementPath())
-                           .take(form->frameGeometry().size(), available));
+            placeWindow(*form, available);
     }
     window->show();
     std::unique_ptr<tcptool::DemoClients> clients;

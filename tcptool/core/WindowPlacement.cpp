@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -38,19 +37,16 @@ QPoint WindowPlacement::nextPosition(std::optional<QPoint> last, QSize window, Q
 QPoint WindowPlacement::take(QSize window, QRect available) {
     const QPoint position = nextPosition(last(), window, available);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QByteArray::number(position.x()) + ' ' + QByteArray::number(position.y()));
-        file.commit();
-    }
+    m_failure = platform::replaceFile(m_path, QByteArray::number(position.x()) + ' ' +
+                                                  QByteArray::number(position.y()));
     return position;
 }
 
 std::optional<QPoint> WindowPlacement::last() const {
-    QFile file(m_path);
-    if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = platform::readRegularFile(m_path, MaxPlaceFileSize);
+    if (!bytes)
         return std::nullopt;
-    const QList<QByteArray> fields = file.read(MaxPlaceFileSize).trimmed().split(' ');
+    const QList<QByteArray> fields = bytes->trimmed().split(' ');
     bool xOk = false, yOk = false;
     if (fields.size() != 2)
         return std::nullopt;

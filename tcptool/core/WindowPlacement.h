@@ -4,6 +4,8 @@
 // that all copies of one user share.
 #pragma once
 
+#include "SafeFile.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -24,13 +26,16 @@ public:
     // (at its top left when the window is larger).
     static QPoint nextPosition(std::optional<QPoint> last, QSize window, QRect available);
 
-    // The next position, remembered for the next window.
+    // The next position, remembered for the next window. When the file cannot be
+    // replaced, the old one stays whole and failure() says why.
     QPoint take(QSize window, QRect available);
+    const std::optional<platform::FileFailure>& failure() const { return m_failure; }
 
 private:
     std::optional<QPoint> last() const;
 
     QString m_path;
+    std::optional<platform::FileFailure> m_failure;
 };
 
 // The place file in the user's runtime folder (or the temporary folder without one).

@@ -7,6 +7,7 @@
 #include "TextBox.h"
 #include "WindowPlacement.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -352,6 +353,28 @@ private slots:
         const QPoint second = WindowPlacement(path).take(QSize(715, 375), available);
         QCOMPARE(second, first + QPoint(WindowPlacement::Step, WindowPlacement::Step));
         QVERIFY(first != QPoint(0, 0));
+    }
+
+    void placementOnAFullDiskKeepsTheOldFileAndSaysWhy() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("place"));
+        const QRect available(0, 0, 1920, 1080);
+        WindowPlacement(path).take(QSize(715, 375), available);
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QByteArray before = kept.readAll();
+        kept.close();
+
+        platform::setFileFaultForTesting(ENOSPC);
+        WindowPlacement full(path);
+        full.take(QSize(715, 375), available);
+        platform::setFileFaultForTesting(0);
+        QVERIFY(full.failure());
+        QCOMPARE(full.failure()->errorNumber, ENOSPC);
+        QVERIFY(full.failure()->text().startsWith(path));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"place"});
     }
 
     void largeRecordIsSavedInPieces() {
