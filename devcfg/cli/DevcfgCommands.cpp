@@ -23,7 +23,7 @@ std::optional<QByteArray> readImage(Session& session, const Target& target, quin
         session.client->command(target.mac, code, {}, session.command.timeoutMs, error);
     if (!answer) {
         if (error->isEmpty())
-            *error = QStringLiteral("no answer within %1 ms").arg(session.command.timeoutMs);
+            *error = platform::noAnswerText(QStringLiteral("no answer"), session.command.timeoutMs);
         return std::nullopt;
     }
     if (answer->kind != ReplyKind::Config) {
@@ -41,7 +41,7 @@ QString commandFailure(Session& session, const Target& target, quint8 code,
         session.client->command(target.mac, code, payload, session.command.timeoutMs, &error);
     if (!answer)
         return error.isEmpty()
-                   ? QStringLiteral("no answer within %1 ms").arg(session.command.timeoutMs)
+                   ? platform::noAnswerText(QStringLiteral("no answer"), session.command.timeoutMs)
                    : error;
     // Loading the defaults may be answered with the configuration itself.
     const bool done = answer->kind == ReplyKind::Ack ||
@@ -253,7 +253,8 @@ int RunSearch(Session& session) {
                                        : QStringList{"IP", "NAME", "MAC", "VERSION"},
                              table);
     if (rows.isEmpty()) {
-        session.say(QStringLiteral("no module answered within %1 ms").arg(command.timeoutMs));
+        session.say(
+            platform::noAnswerText(QStringLiteral("no module answered"), command.timeoutMs));
         return platform::ExitFailure;
     }
     return unread == 0 ? platform::ExitSuccess

@@ -277,7 +277,7 @@ int runSearch(Session& session) {
             {QStringLiteral("IP"), QStringLiteral("MAC"), QStringLiteral("VERSION")}, rows);
     if (!found.isEmpty())
         return platform::ExitSuccess;
-    say(QStringLiteral("no module answered within %1 ms").arg(session.command.timeoutMs));
+    say(platform::noAnswerText(QStringLiteral("no module answered"), session.command.timeoutMs));
     return platform::ExitFailure;
 }
 
@@ -298,7 +298,8 @@ int runRead(Session& session) {
                 version = module.version;
             }
         }
-        failure = QStringLiteral("did not answer the search");
+        failure = platform::noAnswerText(QStringLiteral("no answer to the search"),
+                                         session.command.timeoutMs);
     } else if (const auto target = serialTarget(session)) {
         area = readSerial(session, *target, &failure);
     } else {
@@ -378,7 +379,9 @@ QList<Outcome> writeLan(Session& session, const QList<MacAddress>& macs,
         const auto module = std::find_if(found.begin(), found.end(),
                                          [&mac](const Found& f) { return f.address.mac == mac; });
         if (module == found.end() || !module->record) {
-            outcomes.append({macText(mac), QStringLiteral("did not answer the search")});
+            outcomes.append(
+                {macText(mac), platform::noAnswerText(QStringLiteral("no answer to the search"),
+                                                      session.command.timeoutMs)});
             continue;
         }
         ParameterArea area = areaOf(*module->record);
@@ -469,7 +472,8 @@ int runResetAll(Session& session) {
     exchange.resetAll(session.password, *newPassword);
     waitFor(session.command.timeoutMs);
     if (outcomes.isEmpty()) {
-        say(QStringLiteral("no module answered within %1 ms").arg(session.command.timeoutMs));
+        say(platform::noAnswerText(QStringLiteral("no module answered"),
+                                   session.command.timeoutMs));
         return platform::ExitFailure;
     }
     return report(session, outcomes, QStringLiteral("reset"));

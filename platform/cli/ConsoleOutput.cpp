@@ -55,6 +55,14 @@ void printError(const QString& program, const QString& line) {
     writeTo(stderr, program + QStringLiteral(": ") + line + QLatin1Char('\n'));
 }
 
+QString noAnswerText(const QString& what, int timeoutMs) {
+    return QStringLiteral("%1 within %2 ms: check the module's power and network cable, that it "
+                          "is on this PC's subnet (or choose the interface with --interface "
+                          "NAME), or give a larger --timeout")
+        .arg(what)
+        .arg(timeoutMs);
+}
+
 bool stderrIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }

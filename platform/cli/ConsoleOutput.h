@@ -25,6 +25,9 @@ void printTable(const QStringList& header, const QList<QStringList>& rows);
 void printText(const QString& text);                          // stdout as it is
 void printError(const QString& program, const QString& line); // "program: line" on stderr
 
+// "<what> within N ms: <what to check>", for a module (or a search) that stayed silent.
+QString noAnswerText(const QString& what, int timeoutMs);
+
 bool stderrIsTerminal();
 // Asks on the terminal; false when there is none to ask (stdin is not a terminal).
 bool confirmOnTerminal(const QString& question);
