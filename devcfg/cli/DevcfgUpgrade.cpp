@@ -5,6 +5,8 @@
 #include "UpgradeExchange.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 
 namespace devcfg {
 namespace {
@@ -21,7 +23,7 @@ QString messageText(UpgradeMessage message, const QString& detail) {
     case UpgradeMessage::NoLocalAddress:
         return QStringLiteral("this PC has no IPv4 address");
     case UpgradeMessage::ImageTooLarge:
-        return QStringLiteral("the image is too large (at most 33553919 bytes)");
+        return QStringLiteral("the image is too large (at most %1 bytes)").arg(MaxImageSize);
     case UpgradeMessage::Failed:
         return QStringLiteral("upgrade failed: ") + detail;
     case UpgradeMessage::TimeOut:
@@ -29,6 +31,26 @@ QString messageText(UpgradeMessage message, const QString& detail) {
     default:
         return {};
     }
+}
+
+// What is wrong with the image file, said before any search or wake-up goes out; empty
+// when it can be sent.
+QString imageProblem(const QString& path) {
+    const QFileInfo image(path);
+    if (!image.exists())
+        return QStringLiteral("%1: no such file; give the path of the firmware image").arg(path);
+    if (!image.isFile())
+        return QStringLiteral("%1: not a regular file; give the path of the firmware image")
+            .arg(path);
+    if (image.size() > MaxImageSize)
+        return QStringLiteral("%1: %2 bytes, more than an upgrade carries (at most %3 bytes)")
+            .arg(path)
+            .arg(image.size())
+            .arg(MaxImageSize);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+    return {};
 }
 
 // One upgrade run to its end; empty on success, else what failed.
@@ -68,6 +90,11 @@ int RunUpgrade(Session& session) {
     if (!ip.isEmpty() && (command.positional.size() != 1 || platform::Ipv4Address(ip).isNull())) {
         session.say(QStringLiteral("--ip takes one IPv4 address, for one module"));
         return platform::ExitUsage;
+    }
+    if (const QString problem = imageProblem(command.value(QStringLiteral("image")));
+        !problem.isEmpty()) {
+        session.say(problem + QStringLiteral("; nothing was sent"));
+        return platform::ExitFailure;
     }
     int exitCode = platform::ExitUsage;
     std::optional<QList<Target>> targets = ResolveTargets(session, command.positional, &exitCode);

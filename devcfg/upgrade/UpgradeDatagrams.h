@@ -32,6 +32,8 @@ inline constexpr int AckSize = 4;
 inline constexpr int BlockSize = 512;
 // Block numbers are 16 bits wide; the final block is always short (maybe empty).
 inline constexpr qint64 MaxImageBlocks = 65535;
+// The largest image those blocks carry: all full but the short final one.
+inline constexpr qint64 MaxImageSize = MaxImageBlocks * BlockSize - 1;
 
 inline constexpr char BootFileName[] = "firmware.bin";
 inline constexpr int BootFileNameSize = 12;
