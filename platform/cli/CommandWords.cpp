@@ -194,7 +194,11 @@ CommandLine parseCommandLine(const ProgramCommands& commands, const QStringList&
         return line;
     }
     if (line.word == QLatin1String("help")) {
-        line.exitCode = answerHelp(commands, arguments.mid(1));
+        // `help --help` describes help itself, as `WORD --help` does every other word.
+        const QStringList rest = arguments.mid(1);
+        line.exitCode = answerHelp(commands, rest == QStringList{QStringLiteral("--help")}
+                                                 ? QStringList{line.word}
+                                                 : rest);
         return line;
     }
     ParseResult parsed = parseCommand(*definition, arguments.mid(1), commands.common(line.word));
