@@ -1,0 +1,269 @@
+// devcfg's command words in process against the demo modules on the virtual LAN: the
+// documents of search and read, a write that reaches one module and not another, the
+// usage errors, the upgrade's image checked before anything goes out, and the help of
+// every command.
+#include "CliSession.h"
+#include "ConsoleCapture.h"
+#include "ModuleSimulator.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace devcfg;
+using testconsole::ConsoleText;
+
+namespace {
+
+const QString K3x = QStringLiteral("00:1A:2B:3C:00:07");
+const QString K2x = QStringLiteral("00:1A:2B:3C:00:08");
+const QString OwnLogin = QStringLiteral("00:1A:2B:3C:00:0A"); // refuses the default login
+const QString Absent = QStringLiteral("00:1A:2B:3C:00:99");
+
+QSet<QString> keysOf(const QJsonObject& object) {
+    const QStringList keys = object.keys();
+    return {keys.begin(), keys.end()};
+}
+
+QJsonObject documentOf(const ConsoleText& text) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.out, &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning("stdout is no JSON document: %s", text.out.constData());
+    return document.object();
+}
+
+} // namespace
+
+class TestDevcfgCli : public QObject {
+    Q_OBJECT
+
+    // A fresh LAN for each test: a write in one must not show in the next.
+    std::unique_ptr<sim::DemoLan> m_lan;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    int m_datagrams = 0;
+
+    ConsoleText run(const QStringList& arguments) {
+        return testconsole::capture(
+            [&] { return RunCommandLine(arguments, &m_lan->pcNetwork(), m_dir->path()); });
+    }
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+private slots:
+    void init() {
+        m_lan = std::make_unique<sim::DemoLan>();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_datagrams = 0;
+        m_lan->lan().setDropFilter(
+            [this](const platform::Datagram&, const platform::Ipv4Address&, quint16) {
+                ++m_datagrams;
+                return false;
+            });
+    }
+
+    void searchListsEveryModuleWithTheDocumentedFields() {
+        const ConsoleText text = run({"search", "--json", "--expect", "4"});
+        QCOMPARE(text.exitCode, 0);
+        const QJsonObject document = documentOf(text);
+        QCOMPARE(keysOf(document), (QSet<QString>{"count", "modules"}));
+        QCOMPARE(document.value("count").toInt(), 4);
+        const QJsonArray modules = document.value("modules").toArray();
+        QCOMPARE(modules.size(), 4);
+        QStringList macs;
+        for (const QJsonValue module : modules) {
+            QCOMPARE(keysOf(module.toObject()), (QSet<QString>{"ip", "name", "mac", "version"}));
+            macs << module.toObject().value("mac").toString();
+        }
+        QVERIFY(macs.contains(K3x) && macs.contains(OwnLogin));
+    }
+
+    void searchWithReadGivesPortCountsOrNull() {
+        const ConsoleText text = run({"search", "--read", "--json", "--expect", "4"});
+        // The module with its own login refuses the read: some read, some not.
+        QCOMPARE(text.exitCode, 3);
+        QHash<QString, QJsonValue> ports;
+        for (const QJsonValue module : documentOf(text).value("modules").toArray())
+            ports.insert(module.toObject().value("mac").toString(),
+                         module.toObject().value("ports"));
+        QCOMPARE(ports.value(K3x), QJsonValue(3));
+        QCOMPARE(ports.value(K2x), QJsonValue(2));
+        QVERIFY(ports.value(OwnLogin).isNull());
+        QVERIFY2(text.err.contains(OwnLogin.toLatin1() + ": not read"), text.err);
+    }
+
+    void readWritesTheFileAndItsDocument() {
+        const QString out = path("unit.ini");
+        const ConsoleText text = run({"read", "001A2B3C0008", "--out", out, "--json"});
+        QCOMPARE(text.exitCode, 0);
+        const QJsonObject document = documentOf(text);
+        QCOMPARE(keysOf(document), (QSet<QString>{"mac", "file", "configuration"}));
+        QCOMPARE(document.value("mac").toString(), K2x);
+        QCOMPARE(document.value("file").toString(), out);
+        const QJsonObject configuration = document.value("configuration").toObject();
+        QCOMPARE(keysOf(configuration), (QSet<QString>{"module", "base", "port0", "port1", "raw"}));
+        QCOMPARE(configuration.value("base").toObject().value("static_ip").toString(),
+                 QStringLiteral("192.168.0.8"));
+        QVERIFY(configuration.value("raw").toObject().contains("image"));
+        QVERIFY(testfiles::readAll(out).contains("\nstatic_ip=192.168.0.8\n"));
+    }
+
+    void readWithoutOutPrintsTheFileAndNullInJson() {
+        const ConsoleText plain = run({"read", K3x});
+        QCOMPARE(plain.exitCode, 0);
+        QVERIFY2(plain.out.contains("[port2]") && plain.out.contains("\nstatic_ip=192.168.0.7\n"),
+                 plain.out);
+        const ConsoleText json = run({"read", K3x, "--json"});
+        QVERIFY(documentOf(json).value("file").isNull());
+    }
+
+    void writeBatchWithOneRefusingModuleIsPartial() {
+        const QString in = path("port.ini");
+        testfiles::writeAll(in, "[port0]\nlocal_port=4321\n");
+        const ConsoleText text = run({"write", K3x, OwnLogin, "--in", in, "--json"});
+        QCOMPARE(text.exitCode, 3);
+        const QJsonObject document = documentOf(text);
+        QCOMPARE(keysOf(document), (QSet<QString>{"succeeded", "failed", "results"}));
+        QCOMPARE(document.value("succeeded").toInt(), 1);
+        QCOMPARE(document.value("failed").toInt(), 1);
+        const QJsonArray results = document.value("results").toArray();
+        QCOMPARE(keysOf(results[0].toObject()), (QSet<QString>{"mac", "ok", "sent"}));
+        QCOMPARE(results[0].toObject().value("sent").toArray(), QJsonArray{"port0"});
+        QCOMPARE(keysOf(results[1].toObject()), (QSet<QString>{"mac", "ok", "error"}));
+        QCOMPARE(results[1].toObject().value("mac").toString(), OwnLogin);
+        QVERIFY(!results[1].toObject().value("ok").toBool());
+        // Each module's outcome on stderr, then the count.
+        QVERIFY2(text.err.contains(K3x.toLatin1() + ": sent port0"), text.err);
+        QVERIFY2(text.err.contains(OwnLogin.toLatin1() + ": FAILED: "), text.err);
+        QVERIFY2(text.err.contains("1 succeeded, 1 failed"), text.err);
+
+        const ConsoleText reread = run({"read", K3x, "--json"});
+        QCOMPARE(documentOf(reread)
+                     .value("configuration")
+                     .toObject()
+                     .value("port0")
+                     .toObject()
+                     .value("local_port")
+                     .toString(),
+                 QStringLiteral("4321"));
+    }
+
+    void noAnswerSaysWhatToCheck() {
+        const QString in = path("port.ini");
+        testfiles::writeAll(in, "[port0]\nlocal_port=4321\n");
+        const ConsoleText text = run({"write", K3x, Absent, "--in", in, "--timeout", "200"});
+        QCOMPARE(text.exitCode, 3);
+        for (const char* remedy :
+             {"no answer within 200 ms", "power", "cable", "subnet", "--interface", "--timeout"})
+            QVERIFY2(text.err.contains(remedy), text.err);
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown command") << QStringList{"frobnicate"};
+        QTest::newRow("unknown option") << QStringList{"search", "--fast"};
+        QTest::newRow("help of no command") << QStringList{"help", "frobnicate"};
+        QTest::newRow("read without a MAC") << QStringList{"read"};
+        QTest::newRow("read of two") << QStringList{"read", K3x, K2x};
+        QTest::newRow("not a MAC") << QStringList{"save", "00:1A:2B"};
+        QTest::newRow("all without --yes") << QStringList{"reset", "all"};
+        QTest::newRow("write without --in") << QStringList{"write", K3x};
+        QTest::newRow("expect no number") << QStringList{"search", "--expect", "some"};
+        QTest::newRow("timeout no number") << QStringList{"search", "--timeout", "soon"};
+        QTest::newRow("upgrade without --image") << QStringList{"upgrade", K3x};
+        QTest::newRow("--ip for two")
+            << QStringList{"upgrade", K3x, K2x, "--image", "f", "--ip", "192.168.0.7"};
+        QTest::newRow("no such interface") << QStringList{"search", "--interface", "nosuch0"};
+    }
+    void usageErrors() {
+        QFETCH(QStringList, arguments);
+        const ConsoleText text = run(arguments);
+        QCOMPARE(text.exitCode, 2);
+        QVERIFY(text.out.isEmpty());
+        QVERIFY(!text.err.isEmpty());
+        QCOMPARE(m_datagrams, 0);
+    }
+
+    void badFilesSendNothing_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("unknown key")
+            << QStringList{"write", K3x, "--in", "bad.ini"} << QByteArray("bad.ini:2");
+        QTest::newRow("no file") << QStringList{"write", K3x, "--in", "none.ini"}
+                                 << QByteArray("none.ini");
+        QTest::newRow("same address on two")
+            << QStringList{"write", K3x, K2x, "--in", "address.ini"} << QByteArray("--table");
+    }
+    void badFilesSendNothing() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, said);
+        testfiles::writeAll(path("bad.ini"), "[base]\nno_such_key=1\n");
+        testfiles::writeAll(path("address.ini"), "[base]\nstatic_ip=192.168.0.20\n");
+        arguments[arguments.indexOf("--in") + 1] = path(arguments.last());
+        const ConsoleText text = run(arguments);
+        QCOMPARE(text.exitCode, 1);
+        QVERIFY2(text.err.contains(said) && text.err.contains("nothing was sent"), text.err);
+        QCOMPARE(m_datagrams, 0);
+    }
+
+    void upgradeImageCheckedBeforeAnythingIsSent_data() {
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("missing") << "missing.bin" << QByteArray("no such file");
+        QTest::newRow("a folder") << "folder" << QByteArray("not a regular file");
+        QTest::newRow("too large") << "large.bin" << QByteArray("at most 33553919 bytes");
+    }
+    void upgradeImageCheckedBeforeAnythingIsSent() {
+        QFETCH(QString, image);
+        QFETCH(QByteArray, said);
+        QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+        QFile large(path("large.bin"));
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(33553920));
+        large.close();
+        const ConsoleText text = run({"upgrade", "all", "--yes", "--image", path(image)});
+        QCOMPARE(text.exitCode, 1);
+        QVERIFY2(text.err.contains(path(image).toUtf8()) && text.err.contains(said), text.err);
+        QCOMPARE(m_datagrams, 0);
+    }
+
+    // Both ways to ask give the same text, and it ends with an example that is itself a
+    // command line devcfg accepts.
+    void everyCommandHasHelpWithAnExample_data() {
+        QTest::addColumn<QString>("word");
+        for (const char* word :
+             {"search", "read", "write", "save", "reset", "default", "upgrade", "help"})
+            QTest::newRow(word) << word;
+    }
+    void everyCommandHasHelpWithAnExample() {
+        QFETCH(QString, word);
+        const ConsoleText asked = run({"help", word});
+        QCOMPARE(asked.exitCode, 0);
+        const ConsoleText flag = run({word, "--help"});
+        QCOMPARE(flag.exitCode, 0);
+        QCOMPARE(flag.out, asked.out);
+        const QString help = QString::fromUtf8(asked.out);
+        const qsizetype at = help.indexOf(QStringLiteral("\nExample:\n  devcfg ") + word);
+        QVERIFY2(at > 0, qPrintable(help));
+        const QString example = help.mid(at).section(QLatin1Char('\n'), 2, 2).trimmed();
+        QStringList arguments = QProcess::splitCommand(example).mid(1);
+        arguments << "--timeout"
+                  << "100";
+        QVERIFY(run(arguments).exitCode != 2);
+    }
+
+    void overviewListsTheExitCodes() {
+        const ConsoleText text = run({"help"});
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY(text.out.contains("0 all succeeded, 1 none succeeded or a fatal error, "
+                                  "2 usage error, 3 some succeeded and some failed"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevcfgCli)
+#include "tst_devcfgcli.moc"
