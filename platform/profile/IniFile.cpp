@@ -18,15 +18,29 @@ constexpr qint64 MaxFileBytes = qint64{1024} * 1024;
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
-QStringList splitLines(const QString& text) {
-    QStringList lines = text.split(QLatin1Char('\n'));
+using Lines = std::vector<ProfileText::Line>;
+
+// Split at LF, one CR before it dropped, no empty line after a final line end: the same
+// for a text and for a file's bytes, so that both give the same lines.
+template <typename Text> QList<Text> splitLines(const Text& text) {
+    QList<Text> lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+    for (Text& line : lines) {
+        if (line.endsWith('\r'))
             line.chop(1);
     }
     return lines;
+}
+
+QString decodeLine(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? fromCp936(bytes) : text;
+}
+
+QByteArray withoutByteOrderMark(const QByteArray& bytes) {
+    return bytes.startsWith(Utf8Bom) ? bytes.mid(Utf8Bom.size()) : bytes;
 }
 
 std::optional<QString> sectionName(const QString& line) {
@@ -80,24 +94,22 @@ QString encodeValue(QString value) {
 }
 
 // [begin, end) of the lines of the first section named so, begin being its header line.
-std::optional<std::pair<qsizetype, qsizetype>> findSection(const QStringList& lines,
-                                                           const QString& section) {
-    for (qsizetype begin = 0; begin < lines.size(); ++begin) {
-        const auto name = sectionName(lines[begin]);
+std::optional<std::pair<size_t, size_t>> findSection(const Lines& lines, const QString& section) {
+    for (size_t begin = 0; begin < lines.size(); ++begin) {
+        const auto name = sectionName(lines[begin].text);
         if (!name || !sameName(*name, section))
             continue;
-        qsizetype end = begin + 1;
-        while (end < lines.size() && !sectionName(lines[end]))
+        size_t end = begin + 1;
+        while (end < lines.size() && !sectionName(lines[end].text))
             ++end;
         return std::pair{begin, end};
     }
     return std::nullopt;
 }
 
-std::optional<qsizetype> findKey(const QStringList& lines, qsizetype begin, qsizetype end,
-                                 const QString& key) {
-    for (qsizetype i = begin + 1; i < end; ++i) {
-        const auto name = keyName(lines[i]);
+std::optional<size_t> findKey(const Lines& lines, size_t begin, size_t end, const QString& key) {
+    for (size_t i = begin + 1; i < end; ++i) {
+        const auto name = keyName(lines[i].text);
         if (name && sameName(*name, key))
             return i;
     }
@@ -107,11 +119,11 @@ std::optional<qsizetype> findKey(const QStringList& lines, qsizetype begin, qsiz
 } // namespace
 
 QString decodeProfileText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromCp936(bytes);
+    QString text;
+    for (const QByteArray& line : withoutByteOrderMark(bytes).split('\n'))
+        text += decodeLine(line) + QLatin1Char('\n');
+    text.chop(1);
+    return text;
 }
 
 std::optional<QString> findProfileValue(const QString& text, const QString& section,
@@ -160,7 +172,17 @@ std::optional<int> parseProfileInteger(const QString& value) {
     return static_cast<int>(negative ? 0u - bits : bits);
 }
 
-ProfileText::ProfileText(const QString& text) : m_lines(splitLines(text)) {}
+ProfileText::ProfileText(const QString& text) {
+    for (const QString& line : splitLines(text))
+        m_lines.push_back({line, std::nullopt});
+}
+
+ProfileText ProfileText::fromFileBytes(const QByteArray& bytes) {
+    ProfileText profile;
+    for (const QByteArray& line : splitLines(withoutByteOrderMark(bytes)))
+        profile.m_lines.push_back({decodeLine(line), line});
+    return profile;
+}
 
 std::optional<QString> ProfileText::value(const QString& section, const QString& key) const {
     const auto range = findSection(m_lines, section);
@@ -169,32 +191,43 @@ std::optional<QString> ProfileText::value(const QString& section, const QString&
     const auto line = findKey(m_lines, range->first, range->second, key);
     if (!line)
         return std::nullopt;
-    return valueOfLine(m_lines[*line]);
+    return valueOfLine(m_lines[*line].text);
 }
 
 void ProfileText::setValue(const QString& section, const QString& key, const QString& value) {
     const QString encoded = encodeValue(value);
     const auto range = findSection(m_lines, section);
     if (!range) {
-        m_lines << QLatin1Char('[') + section + QLatin1Char(']')
-                << key + QLatin1Char('=') + encoded;
+        m_lines.push_back({QLatin1Char('[') + section + QLatin1Char(']'), std::nullopt});
+        m_lines.push_back({key + QLatin1Char('=') + encoded, std::nullopt});
         return;
     }
-    if (const auto line = findKey(m_lines, range->first, range->second, key)) {
-        m_lines[*line] = *keyName(m_lines[*line]) + QLatin1Char('=') + encoded;
+    if (const auto found = findKey(m_lines, range->first, range->second, key)) {
+        Line& line = m_lines[*found];
+        const QString replaced = *keyName(line.text) + QLatin1Char('=') + encoded;
+        if (replaced != line.text)
+            line = {replaced, std::nullopt};
         return;
     }
-    qsizetype insertAt = range->second;
-    while (insertAt > range->first + 1 && m_lines[insertAt - 1].trimmed().isEmpty())
+    size_t insertAt = range->second;
+    while (insertAt > range->first + 1 && m_lines[insertAt - 1].text.trimmed().isEmpty())
         --insertAt;
-    m_lines.insert(insertAt, key + QLatin1Char('=') + encoded);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                   {key + QLatin1Char('=') + encoded, std::nullopt});
 }
 
 QString ProfileText::text() const {
     QString text;
-    for (const QString& line : m_lines)
-        text += line + QLatin1String(CrLf);
+    for (const Line& line : m_lines)
+        text += line.text + QLatin1String(CrLf);
     return text;
+}
+
+QByteArray ProfileText::fileBytes() const {
+    QByteArray bytes;
+    for (const Line& line : m_lines)
+        bytes += line.bytes.value_or(line.text.toUtf8()) + CrLf;
+    return bytes;
 }
 
 QString IniSnapshot::readString(const QString& section, const QString& key,
@@ -263,7 +296,7 @@ bool IniFile::writeBool(const QString& section, const QString& key, bool value) 
 
 IniSnapshot IniFile::snapshot() const {
     const auto bytes = readRegularFile(m_path, MaxFileBytes);
-    return IniSnapshot(ProfileText(decodeProfileText(bytes.value_or(QByteArray()))));
+    return IniSnapshot(ProfileText::fromFileBytes(bytes.value_or(QByteArray())));
 }
 
 bool IniFile::apply(const IniBatch& batch) {
@@ -280,10 +313,10 @@ bool IniFile::apply(const IniBatch& batch) {
         if (old.size() > MaxFileBytes)
             return fail({m_path, 0, QStringLiteral("file too large for a settings file")});
     }
-    ProfileText text(decodeProfileText(old));
+    ProfileText text = ProfileText::fromFileBytes(old);
     batch.applyTo(text);
     QByteArray bytes = old.startsWith(Utf8Bom) ? Utf8Bom : QByteArray();
-    bytes += text.text().toUtf8();
+    bytes += text.fileBytes();
     // The file already says all this: replacing it would only cost a disk sync.
     if (existed && bytes == old) {
         m_failure.reset();

@@ -1,10 +1,11 @@
 // INI ("profile") files as the suite's programs use them: sections and keys found without
 // regard to letter case, an existing file updated in place (order, comments and unknown
-// lines kept, missing keys and sections appended), CR LF line ends, UTF-8 text with a
-// fallback to code page 936 for files written on Chinese Windows PCs. Every call opens
-// the file for one read or one write and closes it again; a program that reads or writes
-// many keys at once takes a snapshot or applies a batch, so that the file is read or
-// replaced once for all of them.
+// lines kept byte for byte, missing keys and sections appended), CR LF line ends, UTF-8
+// text with a fallback to code page 936, line by line, for lines written on Chinese
+// Windows PCs: one hand-added line in another code page leaves the others as they are. Every call
+// opens the file for one read or one write and closes it again; a program that reads or writes many
+// keys at once takes a snapshot or applies a batch, so that the file is read or replaced once for
+// all of them.
 #pragma once
 
 #include "SafeFile.h"
@@ -22,8 +23,8 @@ namespace platform {
 // Values longer than this are cut when read, as the profile functions do.
 inline constexpr int MaxProfileValueLength = 2047;
 
-// The file's bytes as text: UTF-8 when valid (a leading byte-order mark dropped),
-// otherwise code page 936.
+// The file's bytes as text, each line on its own: UTF-8 when valid, otherwise code
+// page 936. A leading byte-order mark is dropped.
 QString decodeProfileText(const QByteArray& bytes);
 
 // The value of key in section of an INI text, trimmed of surrounding blanks and of one
@@ -50,16 +51,27 @@ std::optional<int> parseProfileInteger(const QString& value);
 class ProfileText {
 public:
     explicit ProfileText(const QString& text = QString());
+    // A file's bytes (a leading byte-order mark dropped), each line decoded as
+    // decodeProfileText does and remembered as it was.
+    static ProfileText fromFileBytes(const QByteArray& bytes);
 
     // As findProfileValue.
     std::optional<QString> value(const QString& section, const QString& key) const;
-    // As setProfileValue.
+    // As setProfileValue; a line whose text stays the same counts as unchanged.
     void setValue(const QString& section, const QString& key, const QString& value);
     // The lines, each ended with CR LF.
     QString text() const;
+    // The same for the file: each line read from it and unchanged in its own bytes, the
+    // others in UTF-8.
+    QByteArray fileBytes() const;
+
+    struct Line {
+        QString text;
+        std::optional<QByteArray> bytes; // as read from the file, while unchanged
+    };
 
 private:
-    QStringList m_lines;
+    std::vector<Line> m_lines;
 };
 
 // The file as one read found it, answering as IniFile's read functions would have then.

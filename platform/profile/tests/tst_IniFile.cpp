@@ -34,6 +34,7 @@ private slots:
     void missingFileGivesDefaultsAndStaysMissing();
     void writesCreateSectionsInOrderWithCrLf();
     void readsCodePage936Files();
+    void readsAndKeepsEachLineInItsOwnCodePage();
     void keepsByteOrderMark();
     void survivesJunk();
     void oversizedFileIsReadInPartAndNotRewritten();
@@ -267,10 +268,40 @@ void TestIniFile::readsCodePage936Files() {
 
     IniFile ini(path);
     QCOMPARE(ini.readString("Base", "ModName", ""), name);
-    // Rewritten in the system's code page, the text survives.
+    // The untouched line keeps its code page; the new one is UTF-8.
     QVERIFY(ini.writeString("Base", "Id", "2"));
     QCOMPARE(ini.readString("Base", "ModName", ""), name);
-    QCOMPARE(readAll(path), "[Base]\r\nModName=" + name.toUtf8() + "\r\nId=2\r\n");
+    QCOMPARE(readAll(path), "[Base]\r\nModName=" + platform::toCp936(name) + "\r\nId=2\r\n");
+    QVERIFY(ini.writeString("Base", "ModName", QString::fromUtf8("网关")));
+    QCOMPARE(readAll(path), QByteArray("[Base]\r\nModName=网关\r\nId=2\r\n"));
+}
+
+// One line in another code page (a comment added by hand) must not turn the rest of the
+// file, written by the program in UTF-8, into code page 936; and a save leaves every line
+// it does not change as it was, byte for byte.
+void TestIniFile::readsAndKeepsEachLineInItsOwnCodePage() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("program.ini");
+    const QByteArray gbkComment =
+        "; " + platform::toCp936(QString::fromUtf8("机房二楼的模块")) + "\r\n";
+    const QByteArray latin1Line = "Note=caf\xE9 cr\xE8me\r\n";
+    const QByteArray before = gbkComment + "[Base]\r\nModName=中文模块\r\n" + latin1Line +
+                              "Site=" + platform::toCp936(QString::fromUtf8("机房")) +
+                              "\r\nId=1\r\n";
+    writeAll(path, before);
+
+    IniFile ini(path);
+    QCOMPARE(ini.readString("Base", "ModName", ""), QString::fromUtf8("中文模块"));
+    QCOMPARE(ini.readString("Base", "Site", ""), QString::fromUtf8("机房"));
+    QVERIFY(ini.writeInteger("Base", "Id", 2));
+    QByteArray expected = before;
+    expected.replace("Id=1", "Id=2");
+    QCOMPARE(readAll(path), expected);
+    QCOMPARE(ini.readString("Base", "ModName", ""), QString::fromUtf8("中文模块"));
+
+    // A value written again as it was is no change: the line keeps its code page.
+    QVERIFY(ini.writeString("Base", "Site", QString::fromUtf8("机房")));
+    QCOMPARE(readAll(path), expected);
 }
 
 void TestIniFile::keepsByteOrderMark() {
