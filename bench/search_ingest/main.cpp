@@ -14,6 +14,7 @@
 //              unread (more would overflow the buffer), so the receiver never idles; the
 //              clock starts at the first datagram handed to the socket. Target: the
 //              window's time per row for 100,000 within 1.2 x that for 10,000.
+#include "ControlNames.h"
 #include "ModuleSimulator.h"
 #include "frmMain.h"
 
@@ -342,7 +343,7 @@ Figures mainWindow(platform::UdpNetwork& realNetwork, const QList<QByteArray>& r
     const QTemporaryDir programDir; // program.ini and lang.txt stay out of the build tree
     devcfg::Tfrm_Main window(network, programDir.path());
     window.show();
-    auto* list = window.findChild<QTreeView*>(QStringLiteral("lv1"));
+    auto* list = window.findChild<QTreeView*>(QString::fromLatin1(devcfg::control::lv1));
     if (!list) {
         std::fprintf(stderr, "frm_Main has no lv1 list\n");
         return {};

@@ -1,5 +1,6 @@
 #include "SearchReadOnce.h"
 
+#include "ControlNames.h"
 #include "frmMain.h"
 #include "untLang.h"
 
@@ -29,7 +30,8 @@ QString PanelText(Tfrm_Main& mainForm, StatusPanel panel) {
 
 void Finish(Tfrm_Main& mainForm, bool read) {
     QTextStream out(stdout);
-    const QAbstractItemModel* rows = mainForm.findChild<QTreeView*>(QStringLiteral("lv1"))->model();
+    const QAbstractItemModel* rows =
+        mainForm.findChild<QTreeView*>(QString::fromLatin1(control::lv1))->model();
     out << "rows: " << rows->rowCount() << '\n';
     for (int i = 0; i < rows->rowCount(); ++i) {
         out << "row:";
@@ -38,15 +40,16 @@ void Finish(Tfrm_Main& mainForm, bool read) {
         out << '\n';
     }
     out << "status: " << PanelText(mainForm, StatusPanel::CommandOutcome) << '\n';
-    out << "edt_StaticIP: "
-        << mainForm.findChild<QLineEdit*>(QStringLiteral("edt_StaticIP"))->text() << '\n';
+    out << control::edt_StaticIP << ": "
+        << mainForm.findChild<QLineEdit*>(QString::fromLatin1(control::edt_StaticIP))->text()
+        << '\n';
     out.flush();
     mainForm.close();
     QCoreApplication::exit(read ? 0 : 1);
 }
 
 void ChooseFirstRow(Tfrm_Main& mainForm) {
-    auto* list = mainForm.findChild<QTreeView*>(QStringLiteral("lv1"));
+    auto* list = mainForm.findChild<QTreeView*>(QString::fromLatin1(control::lv1));
     if (list->model()->rowCount() == 0) {
         Finish(mainForm, false);
         return;

@@ -1,5 +1,6 @@
 // Captions of the four forms from the language list. Controls are found by objectName and
 // set by kind, so a form may build a control with any widget that shows a caption.
+#include "ControlNames.h"
 #include "untLang.h"
 
 #include "Caption.h"
@@ -11,6 +12,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <array>
 #include <initializer_list>
 
 namespace devcfg {
@@ -114,75 +116,75 @@ void ApplyTabTitle(const FormObjects& form, const QString& pageName, const char*
 }
 
 void ApplyMenuTexts(const FormObjects& mainForm) {
-    ApplyCaptions(mainForm, {{"mniN1", "lang_Menu_Device"},
-                             {"mniN3", "lang_Menu_SetUDPPort"},
-                             {"mniN4", "lang_Menu_UsrPaswd"},
-                             {"mniN7", "lang_Menu_Upgrade"},
-                             {"mniExport", "lang_Menu_Export"},
-                             {"mniImport", "lang_Menu_Import"},
-                             {"mniInterface", "lang_Menu_Interface"},
-                             {"mniN6", "lang_Menu_Exit"},
-                             {"mniEnglish1", "lang_Menu_lang"},
-                             {"mniN2", "lang_Menu_About"}});
+    ApplyCaptions(mainForm, {{control::mniN1, "lang_Menu_Device"},
+                             {control::mniN3, "lang_Menu_SetUDPPort"},
+                             {control::mniN4, "lang_Menu_UsrPaswd"},
+                             {control::mniN7, "lang_Menu_Upgrade"},
+                             {control::mniExport, "lang_Menu_Export"},
+                             {control::mniImport, "lang_Menu_Import"},
+                             {control::mniInterface, "lang_Menu_Interface"},
+                             {control::mniN6, "lang_Menu_Exit"},
+                             {control::mniEnglish1, "lang_Menu_lang"},
+                             {control::mniN2, "lang_Menu_About"}});
 }
 
 void ApplySearchAndBaseTexts(const FormObjects& mainForm) {
-    ApplyCaptions(mainForm, {{"grp_SearchList", "lang_grp_SearchList"},
-                             {"grp_BaseSave", "lang_grp_BaseSave"}});
-    ApplyColumnTitles(mainForm, QStringLiteral("lv1"),
+    ApplyCaptions(mainForm, {{control::grp_SearchList, "lang_grp_SearchList"},
+                             {control::grp_BaseSave, "lang_grp_BaseSave"}});
+    ApplyColumnTitles(mainForm, QString::fromLatin1(control::lv1),
                       {"lang_Lv_DevIP", "lang_Lv_DevName", "lang_Lv_MAC", "lang_Lv_Version"});
-    ApplyCaptions(mainForm, {{"btn_Search", "lang_Btn_SearchDev"},
-                             {"btn_Open", "lang_Btn_OpenDev"},
-                             {"btn_Read", "lang_Btn_ReadConfig"},
-                             {"btn_ReadTemp", "lang_Btn_ReadTempConfig"},
-                             {"btn_Reset", "lang_Btn_Reset"},
-                             {"btn_SaveConfig", "lang_Btn_SaveConfig"},
-                             {"btn_Default", "lang_Btn_Default"},
-                             {"btn_BaseSave", "lang_Btn_BaseSave"},
-                             {"btn_SaveCOM0", "lang_Btn_SaveCOM0"},
-                             {"btn_SaveCOM1", "lang_Btn_SaveCOM1"},
-                             {"btn_SaveCOM2", "lang_Btn_SaveCOM2"}});
-    ApplyCaptions(mainForm, {{"lbl_LocationURLPort", "lang_Lbl_UPNPPort"},
-                             {"lbl_HTTPServerPort", "lang_Lbl_HTTPPort"},
-                             {"lbl_Id", "lang_Lbl_DevID"},
-                             {"lbl_IdType", "lang_Lbl_DevIDType"},
-                             {"lbl_username", "lang_Lbl_UserName"},
-                             {"lbl_password", "lang_Lbl_Password"},
-                             {"lbl_ModName", "lang_Lbl_DevName"},
-                             {"lbl_UserMAC", "lang_Lbl_MAC"},
-                             {"lbl_AddrType", "lang_Lbl_IPType"},
-                             {"lbl_StaticIP", "lang_Lbl_StaticIP"},
-                             {"lbl_GatewayIP", "lang_Lbl_Gateway"},
-                             {"lbl_SubnetMask", "lang_Lbl_SubnetMask"}});
-    ApplyComboItems(mainForm, QStringLiteral("cbb_AddrType"),
+    ApplyCaptions(mainForm, {{control::btn_Search, "lang_Btn_SearchDev"},
+                             {control::btn_Open, "lang_Btn_OpenDev"},
+                             {control::btn_Read, "lang_Btn_ReadConfig"},
+                             {control::btn_ReadTemp, "lang_Btn_ReadTempConfig"},
+                             {control::btn_Reset, "lang_Btn_Reset"},
+                             {control::btn_SaveConfig, "lang_Btn_SaveConfig"},
+                             {control::btn_Default, "lang_Btn_Default"},
+                             {control::btn_BaseSave, "lang_Btn_BaseSave"}});
+    ApplyCaptions(mainForm, {{control::lbl_LocationURLPort, "lang_Lbl_UPNPPort"},
+                             {control::lbl_HTTPServerPort, "lang_Lbl_HTTPPort"},
+                             {control::lbl_Id, "lang_Lbl_DevID"},
+                             {control::lbl_IdType, "lang_Lbl_DevIDType"},
+                             {control::lbl_username, "lang_Lbl_UserName"},
+                             {control::lbl_password, "lang_Lbl_Password"},
+                             {control::lbl_ModName, "lang_Lbl_DevName"},
+                             {control::lbl_UserMAC, "lang_Lbl_MAC"},
+                             {control::lbl_AddrType, "lang_Lbl_IPType"},
+                             {control::lbl_StaticIP, "lang_Lbl_StaticIP"},
+                             {control::lbl_GatewayIP, "lang_Lbl_Gateway"},
+                             {control::lbl_SubnetMask, "lang_Lbl_SubnetMask"}});
+    ApplyComboItems(mainForm, QString::fromLatin1(control::cbb_AddrType),
                     {"lang_Cbb_DHCP", "lang_Cbb_StaticIP"});
 }
 
 void ApplyPortPageTexts(const FormObjects& mainForm, int port) {
     const QString digit = QString::number(port);
     ApplyCaptions(mainForm,
-                  {{"lbl_BaudRate", "lang_Lbl_Baudrate"},
-                   {"lbl_PDS", "lang_Lbl_PDS"},
-                   {"lbl_FlowControl", "lang_Lbl_FlowControl"},
-                   {"lbl_LocalPort", "lang_Lbl_LocalPort"},
-                   {"lbl_RemotePort", "lang_Lbl_RemotePort"},
-                   {"lbl_WorkMode", "lang_Lbl_WorkMode"},
-                   {"lbl_TCPSvrCount", "lang_Lbl_TCPSvrCount"},
-                   {"lbl_TCPSvrCount_Info", "lang_Lbl_TCPSvrCountInfo"},
-                   {"lbl_TCPStyle", "lang_Lbl_TCPStyle"},
-                   {"lbl_ModbusTCP", "lang_Lbl_ModbusTCP"},
-                   {"lbl_RemoteIP", "lang_Lbl_RemoteIP"},
-                   {"lbl_TimeOut", "lang_Lbl_TelnetTimeout"},
-                   {"lbl_UARTTime", "lang_Lbl_PackTime"},
-                   {"lbl_UARTLength", "lang_Lbl_PackLen"},
-                   {"lbl_TimeOut_Info", "lang_Lbl_InfoTimeOut"},
-                   {"lbl_UARTTime_Info", "lang_Lbl_InfoPackTime"},
-                   {"lbl_UARTLength_Info", "lang_Lbl_InfoPackLen"}},
+                  {{control::lbl_BaudRate, "lang_Lbl_Baudrate"},
+                   {control::lbl_PDS, "lang_Lbl_PDS"},
+                   {control::lbl_FlowControl, "lang_Lbl_FlowControl"},
+                   {control::lbl_LocalPort, "lang_Lbl_LocalPort"},
+                   {control::lbl_RemotePort, "lang_Lbl_RemotePort"},
+                   {control::lbl_WorkMode, "lang_Lbl_WorkMode"},
+                   {control::lbl_TCPSvrCount, "lang_Lbl_TCPSvrCount"},
+                   {control::lbl_TCPSvrCount_Info, "lang_Lbl_TCPSvrCountInfo"},
+                   {control::lbl_TCPStyle, "lang_Lbl_TCPStyle"},
+                   {control::lbl_ModbusTCP, "lang_Lbl_ModbusTCP"},
+                   {control::lbl_RemoteIP, "lang_Lbl_RemoteIP"},
+                   {control::lbl_TimeOut, "lang_Lbl_TelnetTimeout"},
+                   {control::lbl_UARTTime, "lang_Lbl_PackTime"},
+                   {control::lbl_UARTLength, "lang_Lbl_PackLen"},
+                   {control::lbl_TimeOut_Info, "lang_Lbl_InfoTimeOut"},
+                   {control::lbl_UARTTime_Info, "lang_Lbl_InfoPackTime"},
+                   {control::lbl_UARTLength_Info, "lang_Lbl_InfoPackLen"}},
                   digit);
-    ApplyComboItems(mainForm, QStringLiteral("cbb_TCPStyle") + digit,
+    ApplyComboItems(mainForm, QString::fromLatin1(control::cbb_TCPStyle) + digit,
                     {"lang_Cbb_Transparent", "lang_Cbb_NoIDDiscard", "lang_Cbb_NoIDBroadcast"});
-    ApplyCaptions(mainForm, {{"chk_RFC2217", "lang_Chkbox_RFC22170"}}, digit);
-    ApplyCaptions(mainForm, {{"btn_LocalSerial", "lang_Btn_LocalSerial"}}, digit);
+    ApplyCaptions(mainForm, {{control::chk_RFC2217, "lang_Chkbox_RFC22170"}}, digit);
+    ApplyCaptions(mainForm, {{control::btn_LocalSerial, "lang_Btn_LocalSerial"}}, digit);
+    constexpr std::array<const char*, 3> SaveKeys{"lang_Btn_SaveCOM0", "lang_Btn_SaveCOM1",
+                                                  "lang_Btn_SaveCOM2"};
+    ApplyCaption(mainForm, PortControlName(control::btn_SaveCOM, port), SaveKeys[port]);
 }
 
 void ApplyStatusPanels(const FormObjects& mainForm, int searchPort) {
@@ -196,7 +198,7 @@ void ApplyStatusPanels(const FormObjects& mainForm, int searchPort) {
 } // namespace
 
 QString StatusPanelName(StatusPanel panel) {
-    return QStringLiteral("pnl_Status%1").arg(int(panel));
+    return QString::fromLatin1(control::pnl_Status) + QString::number(int(panel));
 }
 
 void ApplyMainTexts(QWidget* mainForm, const QString& versionText, int searchPort) {
@@ -209,9 +211,9 @@ void ApplyMainTexts(QWidget* mainForm, const QString& versionText, int searchPor
     ApplySearchAndBaseTexts(objects);
     for (int port : {0, 1, 2})
         ApplyPortPageTexts(objects, port);
-    ApplyTabTitle(objects, QStringLiteral("ts1"), "lang_Ts_Port0");
-    ApplyTabTitle(objects, QStringLiteral("ts2"), "lang_Ts_Port1");
-    ApplyTabTitle(objects, QStringLiteral("ts3"), "lang_Ts_Port2");
+    ApplyTabTitle(objects, QString::fromLatin1(control::ts1), "lang_Ts_Port0");
+    ApplyTabTitle(objects, QString::fromLatin1(control::ts2), "lang_Ts_Port1");
+    ApplyTabTitle(objects, QString::fromLatin1(control::ts3), "lang_Ts_Port2");
     ApplyStatusPanels(objects, searchPort);
 }
 
@@ -220,25 +222,26 @@ void ApplyLogTexts(QWidget* logForm) {
         return;
     logForm->setWindowTitle(GetLangText(QStringLiteral("lang_Log_Title")));
     const FormObjects objects(logForm);
-    ApplyCaptions(objects, {{"btn_OK", "lang_Log_OK"},
-                            {"btn_Cancel", "lang_Log_Cancel"},
-                            {"lbl_UsrName", "lang_Lbl_UserName"},
-                            {"lbl_Paswd", "lang_Lbl_Password"}});
-    TranslateShownText(objects.find<QLabel>(QStringLiteral("lbl_Reason")));
+    ApplyCaptions(objects, {{control::btn_OK, "lang_Log_OK"},
+                            {control::btn_Cancel, "lang_Log_Cancel"},
+                            {control::lbl_UsrName, "lang_Lbl_UserName"},
+                            {control::lbl_Paswd, "lang_Lbl_Password"}});
+    TranslateShownText(objects.find<QLabel>(QString::fromLatin1(control::lbl_Reason)));
 }
 
 void ApplyAboutTexts(QWidget* aboutForm) {
     if (!aboutForm)
         return;
     aboutForm->setWindowTitle(GetLangText(QStringLiteral("lang_About_Title")));
-    ApplyCaptions(FormObjects(aboutForm), {{"lbl_SoftName", "lang_About_SoftName"},
-                                           {"lbl_About_version", "lang_About_Version"},
-                                           {"lbl_Aboutl_Description", "lang_About_Description"},
-                                           {"lbl_About_Contact", "lang_About_Contact"},
-                                           {"lbl_About_Website", "lang_About_Website"},
-                                           {"lbl_About_Tel", "lang_About_Tel"},
-                                           {"lbl_About_Email", "lang_About_Email"},
-                                           {"btn_About_Yes", "lang_About_OK"}});
+    ApplyCaptions(FormObjects(aboutForm),
+                  {{control::lbl_SoftName, "lang_About_SoftName"},
+                   {control::lbl_About_version, "lang_About_Version"},
+                   {control::lbl_Aboutl_Description, "lang_About_Description"},
+                   {control::lbl_About_Contact, "lang_About_Contact"},
+                   {control::lbl_About_Website, "lang_About_Website"},
+                   {control::lbl_About_Tel, "lang_About_Tel"},
+                   {control::lbl_About_Email, "lang_About_Email"},
+                   {control::btn_About_Yes, "lang_About_OK"}});
 }
 
 void ApplyUpgradeTexts(QWidget* upgradeForm) {
@@ -246,13 +249,13 @@ void ApplyUpgradeTexts(QWidget* upgradeForm) {
         return;
     upgradeForm->setWindowTitle(GetLangText(QStringLiteral("lang_Upgrade_Title")));
     const FormObjects objects(upgradeForm);
-    ApplyCaptions(objects, {{"grp1", "lang_Upgrade_grpClnt"},
-                            {"grp2", "lang_Upgrade_grpFileName"},
-                            {"btn_Program", "lang_Upgrade_btnProgram"},
-                            {"btn_Exit", "lang_Upgrade_btnExit"},
-                            {"lbl_IP", "lang_Upgrade_lblClientIP"},
-                            {"lbl_MAC", "lang_Upgrade_lblClientMAC"}});
-    TranslateShownText(objects.find<QLabel>(QStringLiteral("lbl_Info")));
+    ApplyCaptions(objects, {{control::grp1, "lang_Upgrade_grpClnt"},
+                            {control::grp2, "lang_Upgrade_grpFileName"},
+                            {control::btn_Program, "lang_Upgrade_btnProgram"},
+                            {control::btn_Exit, "lang_Upgrade_btnExit"},
+                            {control::lbl_IP, "lang_Upgrade_lblClientIP"},
+                            {control::lbl_MAC, "lang_Upgrade_lblClientMAC"}});
+    TranslateShownText(objects.find<QLabel>(QString::fromLatin1(control::lbl_Info)));
 }
 
 void ApplyAllTexts(const LanguageForms& forms) {

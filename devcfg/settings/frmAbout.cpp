@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "AboutPicture.h"
+#include "ControlNames.h"
 #include "Desktop.h"
 #include "Jpeg.h"
 #include "QRVVersion.h"
@@ -38,36 +39,36 @@ QImage BuiltInAboutPicture() {
 
 Tfrm_About::Tfrm_About(const QString& programDir, QWidget* parent)
     : QDialog(parent), m_programDir(programDir) {
-    setObjectName(QStringLiteral("frm_About"));
+    setObjectName(QString::fromLatin1(control::frm_About));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    img_About = addLabel("img_About");
+    img_About = addLabel(control::img_About);
     const QPixmap builtIn = QPixmap::fromImage(BuiltInAboutPicture());
     img_About->setPixmap(builtIn);
     img_About->setFixedSize(builtIn.size());
     img_About->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lbl_SoftName = addLabel("lbl_SoftName");
-    lbl_About_version = addLabel("lbl_About_version");
-    lbl_version = addLabel("lbl_version");
-    lbl_Aboutl_Description = addLabel("lbl_Aboutl_Description");
+    lbl_SoftName = addLabel(control::lbl_SoftName);
+    lbl_About_version = addLabel(control::lbl_About_version);
+    lbl_version = addLabel(control::lbl_version);
+    lbl_Aboutl_Description = addLabel(control::lbl_Aboutl_Description);
     lbl_Aboutl_Description->setWordWrap(true);
     lbl_Aboutl_Description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setObjectName(QString::fromLatin1(control::Bevel1));
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
 
-    lbl_About_Contact = addLabel("lbl_About_Contact");
-    lbl_About_Website = addLabel("lbl_About_Website");
+    lbl_About_Contact = addLabel(control::lbl_About_Contact);
+    lbl_About_Website = addLabel(control::lbl_About_Website);
     makeLink(lbl_About_Website);
-    lbl_About_Tel = addLabel("lbl_About_Tel");
-    lbl_About_Email = addLabel("lbl_About_Email");
+    lbl_About_Tel = addLabel(control::lbl_About_Tel);
+    lbl_About_Email = addLabel(control::lbl_About_Email);
     lbl_About_Email->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     btn_About_Yes = new QPushButton(this);
-    btn_About_Yes->setObjectName(QStringLiteral("btn_About_Yes"));
+    btn_About_Yes->setObjectName(QString::fromLatin1(control::btn_About_Yes));
     btn_About_Yes->setDefault(true);
     connect(btn_About_Yes, &QPushButton::clicked, this, &Tfrm_About::btn_About_YesClick);
 

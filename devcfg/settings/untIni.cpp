@@ -1,5 +1,6 @@
 #include "untIni.h"
 
+#include "ControlNames.h"
 #include "SecretBox.h"
 #include "untLang.h"
 
@@ -39,39 +40,39 @@ FieldKey list(const QString& key, const QString& control, int defaultIndex) {
 }
 
 std::vector<FieldKey> baseKeys() {
-    return {edit("LocationURLPort", "edt_LocationURLPort", "6432"),
-            edit("HTTPServerPort", "edt_HTTPServerPort", "80"),
-            edit("Id", "edt_Id", "1"),
-            edit("IdType", "edt_IdType", "0"),
-            edit("username", "edt_username", "admin"),
-            {"password", "edt_password", FieldKind::SecretEdit, "kvxqe"},
-            edit("ModName", "edt_ModName", "QRV-NETSER-K"),
-            edit("UserMAC", "edt_UserMAC", "FF FF FF FF FF FF"),
-            list("AddrType", "cbb_AddrType", 1),
-            edit("StaticIP", "edt_StaticIP", "192.168.0.7"),
-            edit("GatewayIP", "edt_GatewayIP", "192.168.0.1"),
-            edit("SubnetMask", "edt_SubnetMask", "255.255.255.0")};
+    return {edit("LocationURLPort", control::edt_LocationURLPort, "6432"),
+            edit("HTTPServerPort", control::edt_HTTPServerPort, "80"),
+            edit("Id", control::edt_Id, "1"),
+            edit("IdType", control::edt_IdType, "0"),
+            edit("username", control::edt_username, "admin"),
+            {"password", control::edt_password, FieldKind::SecretEdit, "kvxqe"},
+            edit("ModName", control::edt_ModName, "QRV-NETSER-K"),
+            edit("UserMAC", control::edt_UserMAC, "FF FF FF FF FF FF"),
+            list("AddrType", control::cbb_AddrType, 1),
+            edit("StaticIP", control::edt_StaticIP, "192.168.0.7"),
+            edit("GatewayIP", control::edt_GatewayIP, "192.168.0.1"),
+            edit("SubnetMask", control::edt_SubnetMask, "255.255.255.0")};
 }
 
 // TCPSvrCount and TCPStyle carry no port digit in the file but do on the page.
 std::vector<FieldKey> portKeys(int port) {
     const QString n = QString::number(port);
     const QString defaultPort = QString::number(23 + 3 * port);
-    return {list("BaudRate" + n, "cbb_BaudRate" + n, 11),
-            list("P" + n, "cbb_P" + n, 0),
-            list("D" + n, "cbb_D" + n, 3),
-            list("S" + n, "cbb_S" + n, 0),
-            list("FlowControl" + n, "cbb_FlowControl" + n, 0),
-            edit("LocalPort" + n, "edt_LocalPort" + n, defaultPort),
-            edit("RemotePort" + n, "edt_RemotePort" + n, defaultPort),
-            list("WorkMode" + n, "cbb_WorkMode" + n, 3),
-            edit("TCPSvrCount", "edt_TCPSvrCount" + n, "1"),
-            list("TCPStyle", "cbb_TCPStyle" + n, 0),
-            list("ModbusTCP" + n, "cbb_ModbusTCP" + n, 0),
-            edit("RemoteIP" + n, "edt_RemoteIP" + n, "192.168.0.1"),
-            edit("TimeOut" + n, "edt_TimeOut" + n, "0"),
-            edit("UARTTime" + n, "edt_UARTTime" + n, "10"),
-            edit("UARTLength" + n, "edt_UARTLength" + n, "200")};
+    return {list("BaudRate" + n, control::cbb_BaudRate + n, 11),
+            list("P" + n, control::cbb_P + n, 0),
+            list("D" + n, control::cbb_D + n, 3),
+            list("S" + n, control::cbb_S + n, 0),
+            list("FlowControl" + n, control::cbb_FlowControl + n, 0),
+            edit("LocalPort" + n, control::edt_LocalPort + n, defaultPort),
+            edit("RemotePort" + n, control::edt_RemotePort + n, defaultPort),
+            list("WorkMode" + n, control::cbb_WorkMode + n, 3),
+            edit("TCPSvrCount", control::edt_TCPSvrCount + n, "1"),
+            list("TCPStyle", control::cbb_TCPStyle + n, 0),
+            list("ModbusTCP" + n, control::cbb_ModbusTCP + n, 0),
+            edit("RemoteIP" + n, control::edt_RemoteIP + n, "192.168.0.1"),
+            edit("TimeOut" + n, control::edt_TimeOut + n, "0"),
+            edit("UARTTime" + n, control::edt_UARTTime + n, "10"),
+            edit("UARTLength" + n, control::edt_UARTLength + n, "200")};
 }
 
 QString portSection(int port) {
@@ -84,9 +85,9 @@ struct UpgradeKey {
 };
 
 const UpgradeKey UpgradeKeys[] = {
-    {QStringLiteral("UpgradeIP"), QStringLiteral("edt_IP")},
-    {QStringLiteral("UpgradeMAC"), QStringLiteral("edt_MAC")},
-    {QStringLiteral("UpgradeFileName"), QStringLiteral("edt_BinFileName")}};
+    {QStringLiteral("UpgradeIP"), QString::fromLatin1(control::edt_IP)},
+    {QStringLiteral("UpgradeMAC"), QString::fromLatin1(control::edt_MAC)},
+    {QStringLiteral("UpgradeFileName"), QString::fromLatin1(control::edt_BinFileName)}};
 
 template <typename Control> Control* findControl(QWidget* form, const QString& name) {
     auto* control = form ? form->findChild<Control*>(name) : nullptr;
@@ -250,8 +251,8 @@ void LoadSystemSettings(ToolSettings& settings, const QString& programDir) {
 }
 
 void LoadLoginFields(const ToolSettings& settings, QWidget* frm_Log) {
-    showText(frm_Log, QStringLiteral("edt_UsrName"), settings.UserName);
-    showText(frm_Log, QStringLiteral("edt_Paswd"), settings.Password);
+    showText(frm_Log, QString::fromLatin1(control::edt_UsrName), settings.UserName);
+    showText(frm_Log, QString::fromLatin1(control::edt_Paswd), settings.Password);
 }
 
 void LoadUpgradeFields(const ToolSettings& settings, QWidget* frm_Upgrade) {

@@ -1,5 +1,6 @@
 #include "frmLog.h"
 
+#include "ControlNames.h"
 #include "ScreenPlacement.h"
 #include "TypingLimit.h"
 #include "untIni.h"
@@ -50,34 +51,34 @@ void Tfrm_Log::showEvent(QShowEvent* event) {
 Tfrm_Log::Tfrm_Log(ToolSettings& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       settings(settings) {
-    setObjectName(QStringLiteral("frm_Log"));
+    setObjectName(QString::fromLatin1(control::frm_Log));
 
     // The banner takes the colour of the edit boxes' background, light or dark as the
     // desktop's theme has it.
     auto* banner = new QWidget(this);
-    banner->setObjectName(QStringLiteral("pnl_Banner"));
+    banner->setObjectName(QString::fromLatin1(control::pnl_Banner));
     banner->setMinimumHeight(BannerHeight);
     banner->setBackgroundRole(QPalette::Base);
     banner->setAutoFillBackground(true);
     auto* grid = new QGridLayout(banner);
     grid->setContentsMargins(24, 8, 24, 8);
-    edt_UsrName =
-        AddLoginEdit(banner, grid, 0, "edt_UsrName", QStyle::SP_DirHomeIcon, "lbl_UsrName");
-    edt_Paswd =
-        AddLoginEdit(banner, grid, 1, "edt_Paswd", QStyle::SP_DialogApplyButton, "lbl_Paswd");
+    edt_UsrName = AddLoginEdit(banner, grid, 0, control::edt_UsrName, QStyle::SP_DirHomeIcon,
+                               control::lbl_UsrName);
+    edt_Paswd = AddLoginEdit(banner, grid, 1, control::edt_Paswd, QStyle::SP_DialogApplyButton,
+                             control::lbl_Paswd);
     edt_Paswd->setEchoMode(QLineEdit::Password);
     grid->setColumnStretch(2, 1);
 
     lbl_Reason = new QLabel(this);
-    lbl_Reason->setObjectName(QStringLiteral("lbl_Reason"));
+    lbl_Reason->setObjectName(QString::fromLatin1(control::lbl_Reason));
     lbl_Reason->setWordWrap(true);
     lbl_Reason->setVisible(false);
 
     btn_OK = new QPushButton(this);
-    btn_OK->setObjectName(QStringLiteral("btn_OK"));
+    btn_OK->setObjectName(QString::fromLatin1(control::btn_OK));
     btn_OK->setDefault(true);
     btn_Cancel = new QPushButton(this);
-    btn_Cancel->setObjectName(QStringLiteral("btn_Cancel"));
+    btn_Cancel->setObjectName(QString::fromLatin1(control::btn_Cancel));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btn_OK);

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "ControlNames.h"
 #include "Desktop.h"
 #include "LocalSerialPorts.h"
 #include "PortInUse.h"
@@ -54,10 +55,6 @@ constexpr QSize ClientSize(807, 586 - 19);
 
 QString Text(const char* key) {
     return GetLangText(QString::fromLatin1(key));
-}
-
-QString Name(const char* name, int port) {
-    return QString::fromLatin1(name) + QString::number(port);
 }
 
 QLineEdit* NewEdit(QWidget* parent, const QString& name, int maxLength) {
@@ -128,7 +125,7 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       network(network) {
-    setObjectName(QStringLiteral("frm_Main"));
+    setObjectName(QString::fromLatin1(control::frm_Main));
     CreateControls();
     localSerialPorts = new LocalSerialPorts({}, this);
     connect(localSerialPorts, &LocalSerialPorts::opened, this, [this](const QString& device) {
@@ -185,14 +182,14 @@ void Tfrm_Main::RetryRefusedCommand() {
 void Tfrm_Main::CreateControls() {
     // The designed client size is the preferred one; on a smaller screen it scrolls.
     auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scr_Client"));
+    scroll->setObjectName(QString::fromLatin1(control::scr_Client));
     // The area itself takes no focus, so the window starts on the search list and Tab
     // walks the controls as it did without the area.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* client = new QWidget(scroll);
-    client->setObjectName(QStringLiteral("pnl_Client"));
+    client->setObjectName(QString::fromLatin1(control::pnl_Client));
     client->setMinimumSize(ClientSize);
     scroll->setWidget(client);
     setCentralWidget(scroll);
@@ -211,15 +208,15 @@ void Tfrm_Main::CreateControls() {
     CreateStatusBar();
 
     tmr_Overtmr = new QTimer(this);
-    tmr_Overtmr->setObjectName(QStringLiteral("tmr_Overtmr"));
+    tmr_Overtmr->setObjectName(QString::fromLatin1(control::tmr_Overtmr));
     tmr_Overtmr->setSingleShot(true);
     tmr_Overtmr->setInterval(OvertimeMs);
     connect(tmr_Overtmr, &QTimer::timeout, this, &Tfrm_Main::tmr_OvertmrTimer);
 }
 
-QPushButton* Tfrm_Main::AddButton(QWidget* parent, const char* name, CommandTag tag) {
+QPushButton* Tfrm_Main::AddButton(QWidget* parent, const QString& name, CommandTag tag) {
     auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
+    button->setObjectName(name);
     if (tag != CommandTag::None)
         button->setProperty("tag", int(tag));
     return button;
@@ -227,10 +224,10 @@ QPushButton* Tfrm_Main::AddButton(QWidget* parent, const char* name, CommandTag 
 
 QGroupBox* Tfrm_Main::CreateSearchGroup() {
     auto* group = new QGroupBox;
-    group->setObjectName(QStringLiteral("grp_SearchList"));
+    group->setObjectName(QString::fromLatin1(control::grp_SearchList));
 
     lv1 = new QTreeView(group);
-    lv1->setObjectName(QStringLiteral("lv1"));
+    lv1->setObjectName(QString::fromLatin1(control::lv1));
     m_searchList = new SearchListModel(this);
     lv1->setModel(m_searchList);
     connect(m_searchList, &SearchListModel::rowsShown, this, [this](int rows) {
@@ -266,13 +263,13 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
             lv1Click();
     });
 
-    btn_Search = AddButton(group, "btn_Search");
-    btn_Open = AddButton(group, "btn_Open");
-    btn_Read = AddButton(group, "btn_Read", CommandTag::Read);
-    btn_ReadTemp = AddButton(group, "btn_ReadTemp", CommandTag::ReadTemporary);
-    btn_Reset = AddButton(group, "btn_Reset", CommandTag::Reset);
-    btn_SaveConfig = AddButton(group, "btn_SaveConfig", CommandTag::SaveConfig);
-    btn_Default = AddButton(group, "btn_Default");
+    btn_Search = AddButton(group, control::btn_Search);
+    btn_Open = AddButton(group, control::btn_Open);
+    btn_Read = AddButton(group, control::btn_Read, CommandTag::Read);
+    btn_ReadTemp = AddButton(group, control::btn_ReadTemp, CommandTag::ReadTemporary);
+    btn_Reset = AddButton(group, control::btn_Reset, CommandTag::Reset);
+    btn_SaveConfig = AddButton(group, control::btn_SaveConfig, CommandTag::SaveConfig);
+    btn_Default = AddButton(group, control::btn_Default);
 
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(lv1);
@@ -296,7 +293,7 @@ QGroupBox* Tfrm_Main::CreateSearchGroup() {
 
 QGroupBox* Tfrm_Main::CreateBaseGroup() {
     auto* group = new QGroupBox;
-    group->setObjectName(QStringLiteral("grp_BaseSave"));
+    group->setObjectName(QString::fromLatin1(control::grp_BaseSave));
     auto* grid = new QGridLayout(group);
 
     const auto addRow = [&](int row, int column, const char* label, QWidget* field) {
@@ -305,43 +302,43 @@ QGroupBox* Tfrm_Main::CreateBaseGroup() {
         grid->addWidget(field, row, column + 1);
         return caption;
     };
-    edt_LocationURLPort = NewEdit(group, "edt_LocationURLPort", 5);
-    edt_HTTPServerPort = NewEdit(group, "edt_HTTPServerPort", 5);
-    edt_Id = NewEdit(group, "edt_Id", 0);
-    edt_IdType = NewEdit(group, "edt_IdType", 1);
+    edt_LocationURLPort = NewEdit(group, control::edt_LocationURLPort, 5);
+    edt_HTTPServerPort = NewEdit(group, control::edt_HTTPServerPort, 5);
+    edt_Id = NewEdit(group, control::edt_Id, 0);
+    edt_IdType = NewEdit(group, control::edt_IdType, 1);
     edt_IdType->setToolTip(QStringLiteral("(0~3) 0: no use, 1: send id when connect, "
                                           "2: send id when send data, 3: both"));
-    edt_username = NewEdit(group, "edt_username", 5);
-    edt_password = NewEdit(group, "edt_password", 5);
+    edt_username = NewEdit(group, control::edt_username, 5);
+    edt_password = NewEdit(group, control::edt_password, 5);
     edt_password->setEchoMode(QLineEdit::Password);
-    addRow(0, 0, "lbl_LocationURLPort", edt_LocationURLPort);
-    addRow(1, 0, "lbl_HTTPServerPort", edt_HTTPServerPort);
-    addRow(2, 0, "lbl_Id", edt_Id);
-    addRow(3, 0, "lbl_IdType", edt_IdType);
-    addRow(4, 0, "lbl_username", edt_username);
-    addRow(5, 0, "lbl_password", edt_password);
+    addRow(0, 0, control::lbl_LocationURLPort, edt_LocationURLPort);
+    addRow(1, 0, control::lbl_HTTPServerPort, edt_HTTPServerPort);
+    addRow(2, 0, control::lbl_Id, edt_Id);
+    addRow(3, 0, control::lbl_IdType, edt_IdType);
+    addRow(4, 0, control::lbl_username, edt_username);
+    addRow(5, 0, control::lbl_password, edt_password);
 
-    edt_ModName = NewEdit(group, "edt_ModName", 16);
-    edt_UserMAC = NewEdit(group, "edt_UserMAC", 17);
+    edt_ModName = NewEdit(group, control::edt_ModName, 16);
+    edt_UserMAC = NewEdit(group, control::edt_UserMAC, 17);
     cbb_AddrType =
-        NewCombo(group, "cbb_AddrType", {Text("lang_Cbb_DHCP"), Text("lang_Cbb_StaticIP")});
-    edt_StaticIP = NewEdit(group, "edt_StaticIP", 15);
-    edt_GatewayIP = NewEdit(group, "edt_GatewayIP", 15);
-    edt_SubnetMask = NewEdit(group, "edt_SubnetMask", 15);
-    addRow(0, 2, "lbl_ModName", edt_ModName);
+        NewCombo(group, control::cbb_AddrType, {Text("lang_Cbb_DHCP"), Text("lang_Cbb_StaticIP")});
+    edt_StaticIP = NewEdit(group, control::edt_StaticIP, 15);
+    edt_GatewayIP = NewEdit(group, control::edt_GatewayIP, 15);
+    edt_SubnetMask = NewEdit(group, control::edt_SubnetMask, 15);
+    addRow(0, 2, control::lbl_ModName, edt_ModName);
     const QString userMacTip = QStringLiteral("全F为使用设备默认MAC");
     edt_UserMAC->setToolTip(userMacTip);
-    addRow(1, 2, "lbl_UserMAC", edt_UserMAC)->setToolTip(userMacTip);
-    addRow(2, 2, "lbl_AddrType", cbb_AddrType);
-    lbl_StaticIP = addRow(3, 2, "lbl_StaticIP", edt_StaticIP);
-    lbl_GatewayIP = addRow(4, 2, "lbl_GatewayIP", edt_GatewayIP);
-    lbl_SubnetMask = addRow(5, 2, "lbl_SubnetMask", edt_SubnetMask);
+    addRow(1, 2, control::lbl_UserMAC, edt_UserMAC)->setToolTip(userMacTip);
+    addRow(2, 2, control::lbl_AddrType, cbb_AddrType);
+    lbl_StaticIP = addRow(3, 2, control::lbl_StaticIP, edt_StaticIP);
+    lbl_GatewayIP = addRow(4, 2, control::lbl_GatewayIP, edt_GatewayIP);
+    lbl_SubnetMask = addRow(5, 2, control::lbl_SubnetMask, edt_SubnetMask);
 
     // The right column holds the longer texts (device name, user MAC).
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 3);
 
-    btn_BaseSave = AddButton(group, "btn_BaseSave", CommandTag::WriteBase);
+    btn_BaseSave = AddButton(group, control::btn_BaseSave, CommandTag::WriteBase);
     grid->addLayout(Centred(btn_BaseSave), 6, 0, 1, 4);
 
     connect(btn_BaseSave, &QPushButton::clicked, this, &Tfrm_Main::CommandButtonClick);
@@ -351,7 +348,7 @@ QGroupBox* Tfrm_Main::CreateBaseGroup() {
 
 QTabWidget* Tfrm_Main::CreatePortPages() {
     auto* tabs = new QTabWidget;
-    tabs->setObjectName(QStringLiteral("pgc1"));
+    tabs->setObjectName(QString::fromLatin1(control::pgc1));
     for (int port = 0; port < PortCount; ++port)
         tabs->addTab(CreatePortPage(port), QString());
     tabs->setCurrentIndex(0);
@@ -368,15 +365,15 @@ QWidget* Tfrm_Main::CreatePortPage(int port) {
     PortPage& page = ports[port];
     auto* ts = new QWidget;
     page.ts = ts;
-    ts->setObjectName(Name("ts", port + 1));
+    ts->setObjectName(QString::fromLatin1(PortPageNames[port]));
     auto* grid = new QGridLayout(ts);
     int row = 0;
     const auto addRow = [&](const char* label, QWidget* field, const char* unit = nullptr) {
-        QLabel* caption = NewLabel(ts, Name(label, port), field);
+        QLabel* caption = NewLabel(ts, PortControlName(label, port), field);
         grid->addWidget(caption, row, 0);
         if (unit) {
             grid->addWidget(field, row, 1);
-            grid->addWidget(NewLabel(ts, Name(unit, port)), row, 2);
+            grid->addWidget(NewLabel(ts, PortControlName(unit, port)), row, 2);
         } else {
             grid->addWidget(field, row, 1, 1, 2);
         }
@@ -384,12 +381,13 @@ QWidget* Tfrm_Main::CreatePortPage(int port) {
         return caption;
     };
 
-    page.cbb_BaudRate = NewCombo(ts, Name("cbb_BaudRate", port), BaudRateItems(port));
-    addRow("lbl_BaudRate", page.cbb_BaudRate);
+    page.cbb_BaudRate =
+        NewCombo(ts, PortControlName(control::cbb_BaudRate, port), BaudRateItems(port));
+    addRow(control::lbl_BaudRate, page.cbb_BaudRate);
 
-    page.cbb_P = NewCombo(ts, Name("cbb_P", port), ParityItems());
-    page.cbb_D = NewCombo(ts, Name("cbb_D", port), DataBitsItems());
-    page.cbb_S = NewCombo(ts, Name("cbb_S", port), StopBitsItems());
+    page.cbb_P = NewCombo(ts, PortControlName(control::cbb_P, port), ParityItems());
+    page.cbb_D = NewCombo(ts, PortControlName(control::cbb_D, port), DataBitsItems());
+    page.cbb_S = NewCombo(ts, PortControlName(control::cbb_S, port), StopBitsItems());
     page.cbb_D->setAccessibleName(QStringLiteral("Data bits"));
     page.cbb_S->setAccessibleName(QStringLiteral("Stop bits"));
     auto* lineSettings = new QWidget(ts);
@@ -399,48 +397,51 @@ QWidget* Tfrm_Main::CreatePortPage(int port) {
         combo->setParent(lineSettings);
         pds->addWidget(combo);
     }
-    addRow("lbl_PDS", lineSettings)->setBuddy(page.cbb_P);
+    addRow(control::lbl_PDS, lineSettings)->setBuddy(page.cbb_P);
 
-    page.cbb_FlowControl = NewCombo(ts, Name("cbb_FlowControl", port), FlowControlItems());
-    addRow("lbl_FlowControl", page.cbb_FlowControl);
-    page.edt_LocalPort = NewEdit(ts, Name("edt_LocalPort", port), 5);
-    addRow("lbl_LocalPort", page.edt_LocalPort);
-    page.edt_RemotePort = NewEdit(ts, Name("edt_RemotePort", port), 5);
-    addRow("lbl_RemotePort", page.edt_RemotePort);
-    page.cbb_WorkMode = NewCombo(ts, Name("cbb_WorkMode", port), WorkModeItems());
+    page.cbb_FlowControl =
+        NewCombo(ts, PortControlName(control::cbb_FlowControl, port), FlowControlItems());
+    addRow(control::lbl_FlowControl, page.cbb_FlowControl);
+    page.edt_LocalPort = NewEdit(ts, PortControlName(control::edt_LocalPort, port), 5);
+    addRow(control::lbl_LocalPort, page.edt_LocalPort);
+    page.edt_RemotePort = NewEdit(ts, PortControlName(control::edt_RemotePort, port), 5);
+    addRow(control::lbl_RemotePort, page.edt_RemotePort);
+    page.cbb_WorkMode = NewCombo(ts, PortControlName(control::cbb_WorkMode, port), WorkModeItems());
     page.cbb_WorkMode->setProperty("tag", port + 1);
-    addRow("lbl_WorkMode", page.cbb_WorkMode);
-    page.edt_TCPSvrCount = NewEdit(ts, Name("edt_TCPSvrCount", port), 1);
-    page.lbl_TCPSvrCount = addRow("lbl_TCPSvrCount", page.edt_TCPSvrCount, "lbl_TCPSvrCount_Info");
-    page.lbl_TCPSvrCount_Info = ts->findChild<QLabel*>(Name("lbl_TCPSvrCount_Info", port));
+    addRow(control::lbl_WorkMode, page.cbb_WorkMode);
+    page.edt_TCPSvrCount = NewEdit(ts, PortControlName(control::edt_TCPSvrCount, port), 1);
+    page.lbl_TCPSvrCount =
+        addRow(control::lbl_TCPSvrCount, page.edt_TCPSvrCount, control::lbl_TCPSvrCount_Info);
+    page.lbl_TCPSvrCount_Info =
+        ts->findChild<QLabel*>(PortControlName(control::lbl_TCPSvrCount_Info, port));
     QStringList styles;
     for (int i = 0; i < TcpStyleCount; ++i)
         styles << QString();
-    page.cbb_TCPStyle = NewCombo(ts, Name("cbb_TCPStyle", port), styles);
-    page.lbl_TCPStyle = addRow("lbl_TCPStyle", page.cbb_TCPStyle);
-    page.cbb_ModbusTCP = NewCombo(ts, Name("cbb_ModbusTCP", port), ModbusItems());
-    page.lbl_ModbusTCP = addRow("lbl_ModbusTCP", page.cbb_ModbusTCP);
-    page.edt_RemoteIP = NewEdit(ts, Name("edt_RemoteIP", port), 30);
-    page.lbl_RemoteIP = addRow("lbl_RemoteIP", page.edt_RemoteIP);
-    page.edt_TimeOut = NewEdit(ts, Name("edt_TimeOut", port), 3);
-    addRow("lbl_TimeOut", page.edt_TimeOut, "lbl_TimeOut_Info");
-    page.edt_UARTTime = NewEdit(ts, Name("edt_UARTTime", port), 3);
-    addRow("lbl_UARTTime", page.edt_UARTTime, "lbl_UARTTime_Info");
-    page.edt_UARTLength = NewEdit(ts, Name("edt_UARTLength", port), 4);
-    addRow("lbl_UARTLength", page.edt_UARTLength, "lbl_UARTLength_Info");
+    page.cbb_TCPStyle = NewCombo(ts, PortControlName(control::cbb_TCPStyle, port), styles);
+    page.lbl_TCPStyle = addRow(control::lbl_TCPStyle, page.cbb_TCPStyle);
+    page.cbb_ModbusTCP = NewCombo(ts, PortControlName(control::cbb_ModbusTCP, port), ModbusItems());
+    page.lbl_ModbusTCP = addRow(control::lbl_ModbusTCP, page.cbb_ModbusTCP);
+    page.edt_RemoteIP = NewEdit(ts, PortControlName(control::edt_RemoteIP, port), 30);
+    page.lbl_RemoteIP = addRow(control::lbl_RemoteIP, page.edt_RemoteIP);
+    page.edt_TimeOut = NewEdit(ts, PortControlName(control::edt_TimeOut, port), 3);
+    addRow(control::lbl_TimeOut, page.edt_TimeOut, control::lbl_TimeOut_Info);
+    page.edt_UARTTime = NewEdit(ts, PortControlName(control::edt_UARTTime, port), 3);
+    addRow(control::lbl_UARTTime, page.edt_UARTTime, control::lbl_UARTTime_Info);
+    page.edt_UARTLength = NewEdit(ts, PortControlName(control::edt_UARTLength, port), 4);
+    addRow(control::lbl_UARTLength, page.edt_UARTLength, control::lbl_UARTLength_Info);
     for (QLineEdit* edit :
          {page.edt_TCPSvrCount, page.edt_TimeOut, page.edt_UARTTime, page.edt_UARTLength})
         edit->setMaximumWidth(60);
 
     page.chk_RFC2217 = new QCheckBox(ts);
-    page.chk_RFC2217->setObjectName(Name("chk_RFC2217", port));
+    page.chk_RFC2217->setObjectName(PortControlName(control::chk_RFC2217, port));
     grid->addWidget(page.chk_RFC2217, row++, 0, 1, 3);
     grid->setRowStretch(row++, 1);
     page.btn_SaveCOM =
-        AddButton(ts, QStringLiteral("btn_SaveCOM%1").arg(port).toLatin1(), WritePortTag(port));
+        AddButton(ts, PortControlName(control::btn_SaveCOM, port), WritePortTag(port));
     grid->addLayout(Centred(page.btn_SaveCOM), row++, 0, 1, 3);
     page.btn_LocalSerial = new QPushButton(ts);
-    page.btn_LocalSerial->setObjectName(Name("btn_LocalSerial", port));
+    page.btn_LocalSerial->setObjectName(PortControlName(control::btn_LocalSerial, port));
     grid->addLayout(Centred(page.btn_LocalSerial), row, 0, 1, 3);
     connect(page.btn_LocalSerial, &QPushButton::clicked, this,
             [this, port] { OpenLocalSerialPort(port); });
@@ -452,25 +453,25 @@ QWidget* Tfrm_Main::CreatePortPage(int port) {
 
 void Tfrm_Main::CreateMenu() {
     auto* mniN1 = menuBar()->addMenu(QString()); // "Device"
-    mniN1->setObjectName(QStringLiteral("mniN1"));
+    mniN1->setObjectName(QString::fromLatin1(control::mniN1));
     const auto addEntry = [&](const char* name, MenuTag tag) {
         QAction* entry = mniN1->addAction(QString());
         entry->setObjectName(QString::fromLatin1(name));
         entry->setData(int(tag));
         connect(entry, &QAction::triggered, this, &Tfrm_Main::DeviceMenuClick);
     };
-    addEntry("mniN3", MenuTag::ChangeSearchPort);    // "Search port..."
-    addEntry("mniN4", MenuTag::UserNameAndPassword); // "User name and password..."
-    addEntry("mniN7", MenuTag::Upgrade);             // "Upgrade firmware..."
+    addEntry(control::mniN3, MenuTag::ChangeSearchPort);    // "Search port..."
+    addEntry(control::mniN4, MenuTag::UserNameAndPassword); // "User name and password..."
+    addEntry(control::mniN7, MenuTag::Upgrade);             // "Upgrade firmware..."
     CreateFileAndInterfaceEntries(mniN1);
-    mniN1->addSeparator()->setObjectName(QStringLiteral("mniN5")); // before "Exit"
-    addEntry("mniN6", MenuTag::Exit);                              // "Exit"
+    mniN1->addSeparator()->setObjectName(QString::fromLatin1(control::mniN5)); // before "Exit"
+    addEntry(control::mniN6, MenuTag::Exit);                                   // "Exit"
 
     QAction* mniEnglish1 = menuBar()->addAction(QString()); // the other language
-    mniEnglish1->setObjectName(QStringLiteral("mniEnglish1"));
+    mniEnglish1->setObjectName(QString::fromLatin1(control::mniEnglish1));
     connect(mniEnglish1, &QAction::triggered, this, &Tfrm_Main::mniEnglish1Click);
     QAction* mniN2 = menuBar()->addAction(QString()); // "About"
-    mniN2->setObjectName(QStringLiteral("mniN2"));
+    mniN2->setObjectName(QString::fromLatin1(control::mniN2));
     connect(mniN2, &QAction::triggered, this, &Tfrm_Main::mniN2Click);
 }
 

@@ -113,7 +113,7 @@ private:
     QWidget* CreatePortPage(int port);
     void CreateStatusBar();
     void ListMouseReleased(const QMouseEvent& release);
-    QPushButton* AddButton(QWidget* parent, const char* name, CommandTag tag = CommandTag::None);
+    QPushButton* AddButton(QWidget* parent, const QString& name, CommandTag tag = CommandTag::None);
 
     void RunCommand(CommandTag tag);
     void RetryRefusedCommand();

@@ -1,6 +1,7 @@
 // The main window's Device menu entries for configuration files (export the module read
 // last, import a file into the panels) and the choice of the interface the broadcasts
 // leave by. The file is the command line's (ConfigFile): one format for both.
+#include "ControlNames.h"
 #include "frmMain.h"
 
 #include "ConfigFile.h"
@@ -36,13 +37,13 @@ void TellUser(QWidget* parent, const QString& text) {
 
 void Tfrm_Main::CreateFileAndInterfaceEntries(QMenu* device) {
     QAction* exportEntry = device->addAction(QString());
-    exportEntry->setObjectName(QStringLiteral("mniExport"));
+    exportEntry->setObjectName(QString::fromLatin1(control::mniExport));
     connect(exportEntry, &QAction::triggered, this, &Tfrm_Main::mniExportClick);
     QAction* importEntry = device->addAction(QString());
-    importEntry->setObjectName(QStringLiteral("mniImport"));
+    importEntry->setObjectName(QString::fromLatin1(control::mniImport));
     connect(importEntry, &QAction::triggered, this, &Tfrm_Main::mniImportClick);
     mniInterface = device->addMenu(QString());
-    mniInterface->setObjectName(QStringLiteral("mniInterface"));
+    mniInterface->setObjectName(QString::fromLatin1(control::mniInterface));
     // Listed when opened: interfaces come and go while the program runs.
     connect(mniInterface, &QMenu::aboutToShow, this, &Tfrm_Main::FillInterfaceMenu);
 }

@@ -1,3 +1,5 @@
+#include "ControlNames.h"
+
 #include "UpgradeExchange.h"
 
 #include <untPublic.h>
@@ -73,7 +75,7 @@ const char* UpgradeMessageKey(UpgradeMessage message) {
 UpgradeExchange::UpgradeExchange(platform::UdpNetwork& network, QObject* parent)
     : QObject(parent), network(network), timer(new QTimer(this)) {
     setObjectName(QStringLiteral("idpsrvr1"));
-    timer->setObjectName(QStringLiteral("tmr_TmrOut"));
+    timer->setObjectName(QString::fromLatin1(control::tmr_TmrOut));
     timer->setInterval(timings.discoveryMs);
     connect(timer, &QTimer::timeout, this, &UpgradeExchange::onTimeout);
 }

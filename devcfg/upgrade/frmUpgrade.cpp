@@ -1,3 +1,5 @@
+#include "ControlNames.h"
+
 #include "frmUpgrade.h"
 
 #include <Desktop.h>
@@ -44,7 +46,7 @@ Tfrm_Upgrade::Tfrm_Upgrade(platform::UdpNetwork& network, UpgradeSelection selec
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint),
       selection(std::move(selection)), exchange(new UpgradeExchange(network, this)) {
-    setObjectName(QStringLiteral("frm_Upgrade"));
+    setObjectName(QString::fromLatin1(control::frm_Upgrade));
     buildControls();
     connect(btn_Browse, &QPushButton::clicked, this, &Tfrm_Upgrade::btn_BrowseClick);
     connect(btn_Program, &QPushButton::clicked, this, &Tfrm_Upgrade::btn_ProgramClick);
@@ -57,13 +59,13 @@ Tfrm_Upgrade::Tfrm_Upgrade(platform::UdpNetwork& network, UpgradeSelection selec
 }
 
 void Tfrm_Upgrade::buildControls() {
-    grp1 = named<QGroupBox>("grp1");
-    lbl_IP = named<QLabel>("lbl_IP");
-    edt_IP = named<QLineEdit>("edt_IP");
+    grp1 = named<QGroupBox>(control::grp1);
+    lbl_IP = named<QLabel>(control::lbl_IP);
+    edt_IP = named<QLineEdit>(control::edt_IP);
     edt_IP->setMaxLength(IPTextLength);
     lbl_IP->setBuddy(edt_IP);
-    lbl_MAC = named<QLabel>("lbl_MAC");
-    edt_MAC = named<QLineEdit>("edt_MAC");
+    lbl_MAC = named<QLabel>(control::lbl_MAC);
+    edt_MAC = named<QLineEdit>(control::edt_MAC);
     edt_MAC->setMaxLength(MACTextLength);
     lbl_MAC->setBuddy(edt_MAC);
     auto* targetGrid = new QGridLayout(grp1);
@@ -72,26 +74,26 @@ void Tfrm_Upgrade::buildControls() {
     targetGrid->addWidget(lbl_MAC, 1, 0);
     targetGrid->addWidget(edt_MAC, 1, 1);
 
-    grp2 = named<QGroupBox>("grp2");
-    edt_BinFileName = named<QLineEdit>("edt_BinFileName");
-    btn_Browse = named<QPushButton>("btn_Browse", QStringLiteral("..."));
+    grp2 = named<QGroupBox>(control::grp2);
+    edt_BinFileName = named<QLineEdit>(control::edt_BinFileName);
+    btn_Browse = named<QPushButton>(control::btn_Browse, QStringLiteral("..."));
     auto* fileRow = new QHBoxLayout(grp2);
     fileRow->addWidget(edt_BinFileName, 1);
     fileRow->addWidget(btn_Browse);
 
-    btn_Program = named<QPushButton>("btn_Program");
-    btn_Exit = named<QPushButton>("btn_Exit");
+    btn_Program = named<QPushButton>(control::btn_Program);
+    btn_Exit = named<QPushButton>(control::btn_Exit);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
     buttonRow->addWidget(btn_Program);
     buttonRow->addWidget(btn_Exit);
 
-    bvl1 = named<QFrame>("bvl1");
+    bvl1 = named<QFrame>(control::bvl1);
     bvl1->setFrameShape(QFrame::HLine);
     bvl1->setFrameShadow(QFrame::Sunken);
-    lbl_Info = named<QLabel>("lbl_Info");
+    lbl_Info = named<QLabel>(control::lbl_Info);
     lbl_Info->setWordWrap(true);
-    pb1 = named<QProgressBar>("pb1");
+    pb1 = named<QProgressBar>(control::pb1);
     pb1->setRange(0, 100);
     pb1->setValue(0);
     pb1->setTextVisible(false);

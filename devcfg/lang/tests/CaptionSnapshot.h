@@ -2,6 +2,7 @@
 // tab and column title by control name, and the names the caption routines look for.
 #pragma once
 
+#include "ControlNames.h"
 #include "untLang.h"
 
 #include <QAbstractItemView>
@@ -17,6 +18,9 @@
 #include <functional>
 
 namespace langtest {
+
+namespace control = devcfg::control;
+using devcfg::PortControlName;
 
 inline QLabel* StatusLabel(QWidget* form, devcfg::StatusPanel panel) {
     return form->findChild<QLabel*>(devcfg::StatusPanelName(panel));
@@ -65,32 +69,46 @@ inline QString Caption(QWidget* form, const QString& name) {
     return Captions(form).value(name);
 }
 
-inline const QStringList MainButtons{
-    "btn_Search",  "btn_Open",     "btn_Read",     "btn_ReadTemp", "btn_Reset",   "btn_SaveConfig",
-    "btn_Default", "btn_BaseSave", "btn_SaveCOM0", "btn_SaveCOM1", "btn_SaveCOM2"};
-inline const QStringList BaseLabels{"lbl_LocationURLPort", "lbl_HTTPServerPort", "lbl_Id",
-                                    "lbl_IdType",          "lbl_username",       "lbl_password",
-                                    "lbl_ModName",         "lbl_UserMAC",        "lbl_AddrType",
-                                    "lbl_StaticIP",        "lbl_GatewayIP",      "lbl_SubnetMask"};
+inline const QStringList MainButtons{control::btn_Search,
+                                     control::btn_Open,
+                                     control::btn_Read,
+                                     control::btn_ReadTemp,
+                                     control::btn_Reset,
+                                     control::btn_SaveConfig,
+                                     control::btn_Default,
+                                     control::btn_BaseSave,
+                                     PortControlName(control::btn_SaveCOM, 0),
+                                     PortControlName(control::btn_SaveCOM, 1),
+                                     PortControlName(control::btn_SaveCOM, 2)};
+inline const QStringList BaseLabels{
+    control::lbl_LocationURLPort, control::lbl_HTTPServerPort, control::lbl_Id,
+    control::lbl_IdType,          control::lbl_username,       control::lbl_password,
+    control::lbl_ModName,         control::lbl_UserMAC,        control::lbl_AddrType,
+    control::lbl_StaticIP,        control::lbl_GatewayIP,      control::lbl_SubnetMask};
 // Without the port digit.
-inline const QStringList PortLabels{
-    "lbl_BaudRate",       "lbl_PDS",        "lbl_FlowControl",  "lbl_LocalPort",
-    "lbl_RemotePort",     "lbl_WorkMode",   "lbl_TCPSvrCount",  "lbl_TCPSvrCount_Info",
-    "lbl_TCPStyle",       "lbl_ModbusTCP",  "lbl_RemoteIP",     "lbl_TimeOut",
-    "lbl_UARTTime",       "lbl_UARTLength", "lbl_TimeOut_Info", "lbl_UARTTime_Info",
-    "lbl_UARTLength_Info"};
-inline const QStringList DeviceMenuEntries{"mniN3", "mniN4", "mniN7", "mniN6"};
+inline const QStringList PortLabels{control::lbl_BaudRate,       control::lbl_PDS,
+                                    control::lbl_FlowControl,    control::lbl_LocalPort,
+                                    control::lbl_RemotePort,     control::lbl_WorkMode,
+                                    control::lbl_TCPSvrCount,    control::lbl_TCPSvrCount_Info,
+                                    control::lbl_TCPStyle,       control::lbl_ModbusTCP,
+                                    control::lbl_RemoteIP,       control::lbl_TimeOut,
+                                    control::lbl_UARTTime,       control::lbl_UARTLength,
+                                    control::lbl_TimeOut_Info,   control::lbl_UARTTime_Info,
+                                    control::lbl_UARTLength_Info};
+inline const QStringList DeviceMenuEntries{control::mniN3, control::mniN4, control::mniN7,
+                                           control::mniN6};
 
 // Every control of the main window whose caption comes from the language list.
 inline QStringList MainCaptionedControls() {
-    QStringList names{"mniN1",        "mniEnglish1", "mniN2",        "grp_SearchList",
-                      "grp_BaseSave", "lv1",         "cbb_AddrType", "ts1",
-                      "ts2",          "ts3"};
+    QStringList names{
+        control::mniN1,        control::mniEnglish1, control::mniN2,        control::grp_SearchList,
+        control::grp_BaseSave, control::lv1,         control::cbb_AddrType, control::ts1,
+        control::ts2,          control::ts3};
     names << DeviceMenuEntries << MainButtons << BaseLabels;
     for (const QString digit : {"0", "1", "2"}) {
         for (const QString& label : PortLabels)
             names << label + digit;
-        names << "cbb_TCPStyle" + digit << "chk_RFC2217" + digit;
+        names << control::cbb_TCPStyle + digit << control::chk_RFC2217 + digit;
     }
     for (devcfg::StatusPanel panel : devcfg::StatusPanels)
         names << devcfg::StatusPanelName(panel);

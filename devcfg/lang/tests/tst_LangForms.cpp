@@ -1,6 +1,7 @@
 // The captions of the four forms, on small stand-in forms that name their controls as the
 // real ones do: first application, the language command twice, the status panels.
 #include "CaptionSnapshot.h"
+#include "ControlNames.h"
 #include "untLang.h"
 
 #include <QAction>
@@ -52,29 +53,29 @@ QAction* AddAction(QWidget* menu, const QString& name) {
 // The main window's controls, named as on the real form.
 std::unique_ptr<QMainWindow> MainFixture() {
     auto form = std::make_unique<QMainWindow>();
-    form->setObjectName("frm_Main");
+    form->setObjectName(control::frm_Main);
     auto* device = form->menuBar()->addMenu(Unset);
-    device->setObjectName("mniN1");
+    device->setObjectName(control::mniN1);
     for (const QString& name : DeviceMenuEntries.mid(0, 3))
         AddAction(device, name);
-    device->addSeparator()->setObjectName("mniN5");
+    device->addSeparator()->setObjectName(control::mniN5);
     AddAction(device, DeviceMenuEntries.last());
-    AddAction(form->menuBar(), "mniEnglish1");
-    AddAction(form->menuBar(), "mniN2");
+    AddAction(form->menuBar(), control::mniEnglish1);
+    AddAction(form->menuBar(), control::mniN2);
 
     auto* central = new QWidget;
     form->setCentralWidget(central);
-    Add<QGroupBox>(central, "grp_SearchList");
-    Add<QGroupBox>(central, "grp_BaseSave");
-    auto* list = Add<QTreeWidget>(central, "lv1");
+    Add<QGroupBox>(central, control::grp_SearchList);
+    Add<QGroupBox>(central, control::grp_BaseSave);
+    auto* list = Add<QTreeWidget>(central, control::lv1);
     list->setHeaderLabels({Unset, Unset, Unset, Unset});
     for (const QString& name : MainButtons)
         Add<QPushButton>(central, name);
     for (const QString& name : BaseLabels)
         Add<QLabel>(central, name);
-    AddCombo(central, "cbb_AddrType", 2, 1);
+    AddCombo(central, control::cbb_AddrType, 2, 1);
 
-    auto* pages = Add<QTabWidget>(central, "pgc1");
+    auto* pages = Add<QTabWidget>(central, control::pgc1);
     const int selections[] = {2, 0, -1};
     for (int port = 0; port < 3; ++port) {
         const QString digit = QString::number(port);
@@ -83,8 +84,8 @@ std::unique_ptr<QMainWindow> MainFixture() {
         pages->addTab(page, Unset);
         for (const QString& name : PortLabels)
             Add<QLabel>(page, name + digit);
-        AddCombo(page, "cbb_TCPStyle" + digit, 3, selections[port]);
-        Add<QCheckBox>(page, "chk_RFC2217" + digit);
+        AddCombo(page, control::cbb_TCPStyle + digit, 3, selections[port]);
+        Add<QCheckBox>(page, control::chk_RFC2217 + digit);
     }
     for (StatusPanel panel : StatusPanels) {
         auto* label = Add<QLabel>(form.get(), StatusPanelName(panel));
@@ -107,22 +108,24 @@ std::unique_ptr<QWidget> SmallFixture(const QString& formName,
 }
 
 std::unique_ptr<QWidget> LogFixture() {
-    return SmallFixture("frm_Log", {}, {"btn_OK", "btn_Cancel"});
+    return SmallFixture(control::frm_Log, {}, {control::btn_OK, control::btn_Cancel});
 }
 
 std::unique_ptr<QWidget> AboutFixture() {
-    return SmallFixture("frm_About",
-                        {"lbl_SoftName", "lbl_About_version", "lbl_Aboutl_Description",
-                         "lbl_About_Contact", "lbl_About_Website", "lbl_About_Tel",
-                         "lbl_About_Email"},
-                        {"btn_About_Yes"});
+    return SmallFixture(control::frm_About,
+                        {control::lbl_SoftName, control::lbl_About_version,
+                         control::lbl_Aboutl_Description, control::lbl_About_Contact,
+                         control::lbl_About_Website, control::lbl_About_Tel,
+                         control::lbl_About_Email},
+                        {control::btn_About_Yes});
 }
 
 std::unique_ptr<QWidget> UpgradeFixture() {
     auto form =
-        SmallFixture("frm_Upgrade", {"lbl_IP", "lbl_MAC", "lbl_Info"}, {"btn_Program", "btn_Exit"});
-    Add<QGroupBox>(form.get(), "grp1");
-    Add<QGroupBox>(form.get(), "grp2");
+        SmallFixture(control::frm_Upgrade, {control::lbl_IP, control::lbl_MAC, control::lbl_Info},
+                     {control::btn_Program, control::btn_Exit});
+    Add<QGroupBox>(form.get(), control::grp1);
+    Add<QGroupBox>(form.get(), control::grp2);
     return form;
 }
 
@@ -162,7 +165,7 @@ void TestLangForms::captionsEveryControl() {
     for (const QString& name : MainCaptionedControls())
         QVERIFY2(captions.contains(name), qPrintable(name));
     for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
-        if (it.key() == "mniN5")
+        if (it.key() == control::mniN5)
             continue;
         QVERIFY2(!it.value().contains(Unset), qPrintable(it.key() + ": " + it.value()));
     }
@@ -172,54 +175,41 @@ void TestLangForms::mainCaptions_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("chinese");
-    QTest::newRow("caption") << "frm_Main"
-                             << "QRV-NETSER-K3X V1.4.2.0"
+    QTest::newRow("caption") << control::frm_Main << "QRV-NETSER-K3X V1.4.2.0"
                              << "QRV-NETSER-K3X V1.4.2.0";
-    QTest::newRow("device menu") << "mniN1"
-                                 << "Device(&D)"
+    QTest::newRow("device menu") << control::mniN1 << "Device(&D)"
                                  << "设备(&D)";
-    QTest::newRow("exit") << "mniN6"
-                          << "Exit"
+    QTest::newRow("exit") << control::mniN6 << "Exit"
                           << "退出";
-    QTest::newRow("separator untouched") << "mniN5"
-                                         << ""
+    QTest::newRow("separator untouched") << control::mniN5 << ""
                                          << "";
-    QTest::newRow("language names the other one") << "mniEnglish1"
-                                                  << "中文(&L)"
+    QTest::newRow("language names the other one") << control::mniEnglish1 << "中文(&L)"
                                                   << "English(&L)";
-    QTest::newRow("about") << "mniN2"
-                           << "About(&A)"
+    QTest::newRow("about") << control::mniN2 << "About(&A)"
                            << "关于(&A)";
-    QTest::newRow("group") << "grp_SearchList"
-                           << " Search List "
+    QTest::newRow("group") << control::grp_SearchList << " Search List "
                            << " 搜索列表 ";
-    QTest::newRow("columns") << "lv1"
-                             << "Device IP/Device Name/MAC/Version"
+    QTest::newRow("columns") << control::lv1 << "Device IP/Device Name/MAC/Version"
                              << "设备IP/设备名称/MAC地址/版本";
-    QTest::newRow("button") << "btn_ReadTemp"
-                            << "Read Temporary"
+    QTest::newRow("button") << control::btn_ReadTemp << "Read Temporary"
                             << "读取临时配置";
-    QTest::newRow("base label") << "lbl_SubnetMask"
-                                << "SubnetMask:"
+    QTest::newRow("base label") << control::lbl_SubnetMask << "SubnetMask:"
                                 << "子网掩码：";
-    QTest::newRow("address type") << "cbb_AddrType"
-                                  << "DHCP/Auto IP/Static IP @1"
+    QTest::newRow("address type") << control::cbb_AddrType << "DHCP/Auto IP/Static IP @1"
                                   << "DHCP/动态IP/静态IP @1";
-    QTest::newRow("port 2 label") << "lbl_TCPSvrCount_Info2"
-                                  << "(1~8)"
+    QTest::newRow("port 2 label") << PortControlName(control::lbl_TCPSvrCount_Info, 2) << "(1~8)"
                                   << "(1~8)";
-    QTest::newRow("port 1 unit") << "lbl_TimeOut_Info1"
+    QTest::newRow("port 1 unit") << PortControlName(control::lbl_TimeOut_Info, 1)
                                  << "s  (<256, 0 for no uses)"
                                  << "秒     (<256, 0为不使用)";
-    QTest::newRow("port 0 style") << "cbb_TCPStyle0"
+    QTest::newRow("port 0 style") << PortControlName(control::cbb_TCPStyle, 0)
                                   << "Transparent transmission/As ID(No ID discard)/"
                                      "As ID(No ID Broadcast) @2"
                                   << "透明传输/按ID发送-无ID则丢弃/按ID发送-无ID则群发 @2";
-    QTest::newRow("port 2 check") << "chk_RFC22172"
+    QTest::newRow("port 2 check") << PortControlName(control::chk_RFC2217, 2)
                                   << "Synchronize baudrate(RFC2217 similar)"
                                   << "同步波特率(类RFC2217)";
-    QTest::newRow("tabs") << "pgc1"
-                          << "  Port0  /  Port1  /  Port2  "
+    QTest::newRow("tabs") << control::pgc1 << "  Port0  /  Port1  /  Port2  "
                           << "  端口0  /  端口1  /  端口2  ";
 }
 
@@ -242,18 +232,19 @@ void TestLangForms::languageCommandTwiceRestoresEverything() {
     ApplyAllTexts(forms);
     StatusLabel(main.get(), StatusPanel::CommandOutcome)->setText(" Data has been read.");
     StatusLabel(main.get(), StatusPanel::DeviceCount)->setText(" On-line Device NUM:2");
-    upgrade->findChild<QLabel*>("lbl_Info")->setText(" Searching device...");
+    upgrade->findChild<QLabel*>(control::lbl_Info)->setText(" Searching device...");
     QList<QMap<QString, QString>> before;
     for (QWidget* form : {forms.main, forms.log, forms.about, forms.upgrade})
         before << Captions(form);
 
     SwitchLanguage(forms);
     QVERIFY(IsChinese());
-    QCOMPARE(Caption(main.get(), "btn_Search"), QString("搜索设备"));
-    QCOMPARE(Caption(main.get(), "cbb_TCPStyle2").right(4), QString(" @-1"));
+    QCOMPARE(Caption(main.get(), control::btn_Search), QString("搜索设备"));
+    QCOMPARE(Caption(main.get(), PortControlName(control::cbb_TCPStyle, 2)).right(4),
+             QString(" @-1"));
     QCOMPARE(log->windowTitle(), QString("用户名密码设置"));
     QCOMPARE(about->windowTitle(), QString("关于"));
-    QCOMPARE(Caption(upgrade.get(), "lbl_Info"), QString(" 搜索可升级设备..."));
+    QCOMPARE(Caption(upgrade.get(), control::lbl_Info), QString(" 搜索可升级设备..."));
     QCOMPARE(Caption(main.get(), StatusPanelName(StatusPanel::CommandOutcome)),
              QString(" 数据读取完毕。"));
 
@@ -295,12 +286,14 @@ void TestLangForms::fileTextReachesEveryPortPage() {
     SetIsChinese(false);
     const auto form = MainFixture();
     ApplyMainTexts(form.get(), Version, 1901);
-    for (const char* name : {"lbl_BaudRate0", "lbl_BaudRate1", "lbl_BaudRate2"})
-        QCOMPARE(Caption(form.get(), name), QString("Baud rate:\n(bps)"));
+    for (int port : {0, 1, 2})
+        QCOMPARE(Caption(form.get(), PortControlName(control::lbl_BaudRate, port)),
+                 QString("Baud rate:\n(bps)"));
     SetIsChinese(true);
     ApplyMainTexts(form.get(), Version, 1901);
-    QCOMPARE(Caption(form.get(), "lbl_BaudRate1"), QString("波特率"));
-    QCOMPARE(Caption(form.get(), "lbl_PDS1"), QString("校验/数据/停止："));
+    QCOMPARE(Caption(form.get(), PortControlName(control::lbl_BaudRate, 1)), QString("波特率"));
+    QCOMPARE(Caption(form.get(), PortControlName(control::lbl_PDS, 1)),
+             QString("校验/数据/停止："));
 }
 
 void TestLangForms::smallFormCaptions_data() {
@@ -308,45 +301,25 @@ void TestLangForms::smallFormCaptions_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("chinese");
-    QTest::newRow("log caption") << "log"
-                                 << "frm_Log"
-                                 << "User config"
+    QTest::newRow("log caption") << "log" << control::frm_Log << "User config"
                                  << "用户名密码设置";
-    QTest::newRow("log OK") << "log"
-                            << "btn_OK"
-                            << "OK"
+    QTest::newRow("log OK") << "log" << control::btn_OK << "OK"
                             << "确定";
-    QTest::newRow("log cancel") << "log"
-                                << "btn_Cancel"
-                                << "Cancel"
+    QTest::newRow("log cancel") << "log" << control::btn_Cancel << "Cancel"
                                 << "取消";
-    QTest::newRow("about caption") << "about"
-                                   << "frm_About"
-                                   << "About"
+    QTest::newRow("about caption") << "about" << control::frm_About << "About"
                                    << "关于";
-    QTest::newRow("about name") << "about"
-                                << "lbl_SoftName"
-                                << "Name:  QRV-NETSER-K3X"
+    QTest::newRow("about name") << "about" << control::lbl_SoftName << "Name:  QRV-NETSER-K3X"
                                 << "名称：QRV-NETSER-K3X";
-    QTest::newRow("about version") << "about"
-                                   << "lbl_About_version"
-                                   << "Version:"
+    QTest::newRow("about version") << "about" << control::lbl_About_version << "Version:"
                                    << "版本：";
-    QTest::newRow("about OK") << "about"
-                              << "btn_About_Yes"
-                              << "OK"
+    QTest::newRow("about OK") << "about" << control::btn_About_Yes << "OK"
                               << "确 认";
-    QTest::newRow("upgrade caption") << "upgrade"
-                                     << "frm_Upgrade"
-                                     << "Firmware Upgrade"
+    QTest::newRow("upgrade caption") << "upgrade" << control::frm_Upgrade << "Firmware Upgrade"
                                      << "固件升级";
-    QTest::newRow("upgrade group") << "upgrade"
-                                   << "grp2"
-                                   << "Select .bin file"
+    QTest::newRow("upgrade group") << "upgrade" << control::grp2 << "Select .bin file"
                                    << " 固件选择 ";
-    QTest::newRow("upgrade MAC") << "upgrade"
-                                 << "lbl_MAC"
-                                 << "Client MAC Address:"
+    QTest::newRow("upgrade MAC") << "upgrade" << control::lbl_MAC << "Client MAC Address:"
                                  << "目标MAC地址：";
 }
 
@@ -367,7 +340,7 @@ void TestLangForms::smallFormCaptions() {
 
 void TestLangForms::upgradeStatusLineTranslatedByText() {
     const auto upgrade = UpgradeFixture();
-    auto* info = upgrade->findChild<QLabel*>("lbl_Info");
+    auto* info = upgrade->findChild<QLabel*>(control::lbl_Info);
     info->setText(" Upgrade time out!");
     SetIsChinese(true);
     ApplyUpgradeTexts(upgrade.get());

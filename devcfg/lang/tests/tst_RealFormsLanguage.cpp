@@ -1,6 +1,7 @@
 // The language command on the program's real forms: every caption the language list
 // sets switches and comes back, selections stay, the status panels follow.
 #include "CaptionSnapshot.h"
+#include "ControlNames.h"
 #include "VirtualLan.h"
 #include "frmAbout.h"
 #include "frmLog.h"
@@ -40,7 +41,9 @@ struct ProgramForms {
         return {Captions(&main), Captions(&about), Captions(&log), Captions(&upgrade)};
     }
 
-    void LanguageCommand() { main.findChild<QAction*>(QStringLiteral("mniEnglish1"))->trigger(); }
+    void LanguageCommand() {
+        main.findChild<QAction*>(QString::fromLatin1(control::mniEnglish1))->trigger();
+    }
 
     void Select(const QString& combo, int index) {
         main.findChild<QComboBox*>(combo)->setCurrentIndex(index);
@@ -78,21 +81,22 @@ void TestRealFormsLanguage::mainWindowNamesEveryCaptionedControl() {
 void TestRealFormsLanguage::languageCommandTwiceRestoresEveryForm() {
     QTemporaryDir dir;
     ProgramForms forms(dir.path());
-    forms.Select("cbb_AddrType", 1);
-    forms.Select("cbb_TCPStyle0", 2);
-    forms.Select("cbb_TCPStyle1", 1);
-    forms.Select("cbb_TCPStyle2", 0);
+    forms.Select(control::cbb_AddrType, 1);
+    forms.Select(PortControlName(control::cbb_TCPStyle, 0), 2);
+    forms.Select(PortControlName(control::cbb_TCPStyle, 1), 1);
+    forms.Select(PortControlName(control::cbb_TCPStyle, 2), 0);
     StatusLabel(&forms.main, StatusPanel::CommandOutcome)->setText(" ACK.");
     StatusLabel(&forms.main, StatusPanel::DeviceCount)->setText(" On-line Device NUM:2");
     const auto english = forms.Snapshot();
-    QCOMPARE(Caption(&forms.main, "btn_Search"), QString("Search Device"));
+    QCOMPARE(Caption(&forms.main, control::btn_Search), QString("Search Device"));
 
     forms.LanguageCommand();
     QVERIFY(IsChinese());
-    QCOMPARE(Caption(&forms.main, "btn_Search"), QString("搜索设备"));
-    QCOMPARE(Caption(&forms.main, "mniEnglish1"), QString("English(&L)"));
-    QCOMPARE(Caption(&forms.main, "lbl_BaudRate2"), QString("串口波特率："));
-    QCOMPARE(Caption(&forms.main, "cbb_AddrType"), QString("DHCP/动态IP/静态IP @1"));
+    QCOMPARE(Caption(&forms.main, control::btn_Search), QString("搜索设备"));
+    QCOMPARE(Caption(&forms.main, control::mniEnglish1), QString("English(&L)"));
+    QCOMPARE(Caption(&forms.main, PortControlName(control::lbl_BaudRate, 2)),
+             QString("串口波特率："));
+    QCOMPARE(Caption(&forms.main, control::cbb_AddrType), QString("DHCP/动态IP/静态IP @1"));
     QCOMPARE(Caption(&forms.main, StatusPanelName(StatusPanel::CommandOutcome)),
              QString(" 正确执行。"));
     QCOMPARE(Caption(&forms.main, StatusPanelName(StatusPanel::DeviceCount)),
@@ -100,8 +104,8 @@ void TestRealFormsLanguage::languageCommandTwiceRestoresEveryForm() {
     QCOMPARE(Caption(&forms.main, StatusPanelName(StatusPanel::SearchPort)),
              QString(" 搜索端口：1901"));
     QCOMPARE(forms.log.windowTitle(), QString("用户名密码设置"));
-    QCOMPARE(Caption(&forms.about, "btn_About_Yes"), QString("确 认"));
-    QCOMPARE(Caption(&forms.upgrade, "btn_Program"), QString("升 级"));
+    QCOMPARE(Caption(&forms.about, control::btn_About_Yes), QString("确 认"));
+    QCOMPARE(Caption(&forms.upgrade, control::btn_Program), QString("升 级"));
     QVERIFY(forms.Snapshot() != english);
 
     forms.LanguageCommand();

@@ -2,6 +2,7 @@
 // with the main window's item lists.
 #pragma once
 
+#include "ControlNames.h"
 #include "untConfigRecord.h"
 
 #include <QComboBox>
@@ -11,6 +12,9 @@
 #include <memory>
 
 namespace fixture {
+
+namespace control = devcfg::control;
+using devcfg::PortControlName;
 
 inline QLineEdit* addEdit(QWidget* form, const QString& name, int maxLength = 32767) {
     auto* edit = new QLineEdit(form);
@@ -35,26 +39,30 @@ inline QStringList numbered(int count) {
 
 inline std::unique_ptr<QWidget> mainForm() {
     auto form = std::make_unique<QWidget>();
-    form->setObjectName(QStringLiteral("frm_Main"));
+    form->setObjectName(QString::fromLatin1(control::frm_Main));
     for (const char* name :
-         {"edt_LocationURLPort", "edt_HTTPServerPort", "edt_Id", "edt_IdType", "edt_ModName",
-          "edt_UserMAC", "edt_StaticIP", "edt_GatewayIP", "edt_SubnetMask"})
+         {control::edt_LocationURLPort, control::edt_HTTPServerPort, control::edt_Id,
+          control::edt_IdType, control::edt_ModName, control::edt_UserMAC, control::edt_StaticIP,
+          control::edt_GatewayIP, control::edt_SubnetMask})
         addEdit(form.get(), QLatin1String(name));
-    addEdit(form.get(), QStringLiteral("edt_username"), 6);
-    addEdit(form.get(), QStringLiteral("edt_password"), 6);
-    addList(form.get(), QStringLiteral("cbb_AddrType"), numbered(devcfg::AddrTypeCount));
+    addEdit(form.get(), QString::fromLatin1(control::edt_username), 6);
+    addEdit(form.get(), QString::fromLatin1(control::edt_password), 6);
+    addList(form.get(), QString::fromLatin1(control::cbb_AddrType),
+            numbered(devcfg::AddrTypeCount));
     for (int port = 0; port < 3; ++port) {
         const QString n = QString::number(port);
-        addList(form.get(), "cbb_BaudRate" + n, devcfg::BaudRateItems(port));
-        addList(form.get(), "cbb_P" + n, devcfg::ParityItems());
-        addList(form.get(), "cbb_D" + n, devcfg::DataBitsItems());
-        addList(form.get(), "cbb_S" + n, devcfg::StopBitsItems());
-        addList(form.get(), "cbb_FlowControl" + n, devcfg::FlowControlItems());
-        addList(form.get(), "cbb_WorkMode" + n, devcfg::WorkModeItems());
-        addList(form.get(), "cbb_TCPStyle" + n, numbered(devcfg::TcpStyleCount));
-        addList(form.get(), "cbb_ModbusTCP" + n, devcfg::ModbusItems());
-        for (const char* name : {"edt_LocalPort", "edt_RemotePort", "edt_TCPSvrCount",
-                                 "edt_RemoteIP", "edt_TimeOut", "edt_UARTTime", "edt_UARTLength"})
+        addList(form.get(), control::cbb_BaudRate + n, devcfg::BaudRateItems(port));
+        addList(form.get(), control::cbb_P + n, devcfg::ParityItems());
+        addList(form.get(), control::cbb_D + n, devcfg::DataBitsItems());
+        addList(form.get(), control::cbb_S + n, devcfg::StopBitsItems());
+        addList(form.get(), control::cbb_FlowControl + n, devcfg::FlowControlItems());
+        addList(form.get(), control::cbb_WorkMode + n, devcfg::WorkModeItems());
+        addList(form.get(), control::cbb_TCPStyle + n, numbered(devcfg::TcpStyleCount));
+        addList(form.get(), control::cbb_ModbusTCP + n, devcfg::ModbusItems());
+        for (const char* name :
+             {control::edt_LocalPort, control::edt_RemotePort, control::edt_TCPSvrCount,
+              control::edt_RemoteIP, control::edt_TimeOut, control::edt_UARTTime,
+              control::edt_UARTLength})
             addEdit(form.get(), QLatin1String(name) + n, 5);
     }
     return form;
@@ -62,16 +70,16 @@ inline std::unique_ptr<QWidget> mainForm() {
 
 inline std::unique_ptr<QWidget> logForm() {
     auto form = std::make_unique<QWidget>();
-    form->setObjectName(QStringLiteral("frm_Log"));
-    addEdit(form.get(), QStringLiteral("edt_UsrName"), 5);
-    addEdit(form.get(), QStringLiteral("edt_Paswd"), 5);
+    form->setObjectName(QString::fromLatin1(control::frm_Log));
+    addEdit(form.get(), QString::fromLatin1(control::edt_UsrName), 5);
+    addEdit(form.get(), QString::fromLatin1(control::edt_Paswd), 5);
     return form;
 }
 
 inline std::unique_ptr<QWidget> upgradeForm() {
     auto form = std::make_unique<QWidget>();
-    form->setObjectName(QStringLiteral("frm_Upgrade"));
-    for (const char* name : {"edt_IP", "edt_MAC", "edt_BinFileName"})
+    form->setObjectName(QString::fromLatin1(control::frm_Upgrade));
+    for (const char* name : {control::edt_IP, control::edt_MAC, control::edt_BinFileName})
         addEdit(form.get(), QLatin1String(name));
     return form;
 }

@@ -1,3 +1,4 @@
+#include "ControlNames.h"
 #include "frmAbout.h"
 
 #include "CapturedStderr.h"
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace control = devcfg::control;
+using devcfg::PortControlName;
+
 using devcfg::Tfrm_About;
 
 namespace {
@@ -24,7 +28,7 @@ QImage filePicture() {
 }
 
 QSize pictureShown(Tfrm_About& about) {
-    return about.findChild<QLabel*>("img_About")->pixmap().size();
+    return about.findChild<QLabel*>(control::img_About)->pixmap().size();
 }
 
 QLabel* label(Tfrm_About& about, const char* name) {
@@ -56,23 +60,24 @@ private:
 
 void TestFrmAbout::hasItsControls() {
     Tfrm_About about(m_dir.path());
-    QCOMPARE(about.objectName(), QString("frm_About"));
+    QCOMPARE(about.objectName(), QString(control::frm_About));
     QCOMPARE(about.size(), QSize(473, 235));
     for (const char* name :
-         {"img_About", "lbl_SoftName", "lbl_About_version", "lbl_version", "lbl_Aboutl_Description",
-          "lbl_About_Contact", "lbl_About_Website", "lbl_About_Tel", "lbl_About_Email"})
+         {control::img_About, control::lbl_SoftName, control::lbl_About_version,
+          control::lbl_version, control::lbl_Aboutl_Description, control::lbl_About_Contact,
+          control::lbl_About_Website, control::lbl_About_Tel, control::lbl_About_Email})
         QVERIFY2(label(about, name), name);
-    QVERIFY(about.findChild<QFrame*>("Bevel1"));
-    QVERIFY(about.findChild<QPushButton*>("btn_About_Yes"));
+    QVERIFY(about.findChild<QFrame*>(control::Bevel1));
+    QVERIFY(about.findChild<QPushButton*>(control::btn_About_Yes));
 }
 
 void TestFrmAbout::showsTextsAndVersion() {
     devcfg::SetIsChinese(false);
     Tfrm_About about(m_dir.path());
-    QCOMPARE(label(about, "lbl_version")->text(), QString(" V1.4.2.0"));
+    QCOMPARE(label(about, control::lbl_version)->text(), QString(" V1.4.2.0"));
     QCOMPARE(about.windowTitle(), devcfg::GetLangText("lang_About_Title"));
-    QCOMPARE(label(about, "lbl_About_version")->text(), QString("Version:"));
-    QCOMPARE(about.findChild<QPushButton*>("btn_About_Yes")->text(), QString("OK"));
+    QCOMPARE(label(about, control::lbl_About_version)->text(), QString("Version:"));
+    QCOMPARE(about.findChild<QPushButton*>(control::btn_About_Yes)->text(), QString("OK"));
 }
 
 void TestFrmAbout::builtInPictureIsDrawnHere() {
@@ -113,7 +118,7 @@ void TestFrmAbout::aboutJpg() {
     const QByteArray notice =
         capturedStderr([&] { about = std::make_unique<Tfrm_About>(programDir.path()); });
     QCOMPARE(pictureShown(*about), shown);
-    QCOMPARE(about->findChild<QLabel*>("img_About")->size(), shown);
+    QCOMPARE(about->findChild<QLabel*>(control::img_About)->size(), shown);
     QCOMPARE(notice.contains("About.jpg not shown: "), noticed);
 }
 
@@ -128,7 +133,7 @@ void TestFrmAbout::websiteClickOpensTheShownAddress() {
     devcfg::SetIsChinese(chinese);
     platform::FakeDesktop desktop;
     Tfrm_About about(m_dir.path());
-    QLabel* website = label(about, "lbl_About_Website");
+    QLabel* website = label(about, control::lbl_About_Website);
     QCOMPARE(website->text(), devcfg::GetLangText("lang_About_Website"));
     QTest::mouseClick(website, Qt::LeftButton);
     QCOMPARE(desktop.openedUrls, QList<QUrl>({QUrl::fromUserInput(website->text())}));
@@ -138,7 +143,7 @@ void TestFrmAbout::websiteClickOpensTheShownAddress() {
 void TestFrmAbout::onlyWebAddressesAreOpened() {
     platform::FakeDesktop desktop;
     Tfrm_About about(m_dir.path());
-    QLabel* website = label(about, "lbl_About_Website");
+    QLabel* website = label(about, control::lbl_About_Website);
     for (const char* text : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", ""}) {
         website->setText(QLatin1String(text));
         about.lbl_About_WebsiteClick();
@@ -153,7 +158,7 @@ void TestFrmAbout::okButtonCloses() {
     Tfrm_About about(m_dir.path());
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QTest::mouseClick(about.findChild<QPushButton*>("btn_About_Yes"), Qt::LeftButton);
+    QTest::mouseClick(about.findChild<QPushButton*>(control::btn_About_Yes), Qt::LeftButton);
     QVERIFY(!about.isVisible());
 }
 
@@ -178,11 +183,12 @@ void TestFrmAbout::nothingOverlapsOrIsCut() {
     Tfrm_About about(m_dir.path());
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QList<QWidget*> controls{about.findChild<QFrame*>("Bevel1"),
-                             about.findChild<QPushButton*>("btn_About_Yes")};
+    QList<QWidget*> controls{about.findChild<QFrame*>(control::Bevel1),
+                             about.findChild<QPushButton*>(control::btn_About_Yes)};
     for (const char* name :
-         {"img_About", "lbl_SoftName", "lbl_About_version", "lbl_version", "lbl_Aboutl_Description",
-          "lbl_About_Contact", "lbl_About_Website", "lbl_About_Tel", "lbl_About_Email"})
+         {control::img_About, control::lbl_SoftName, control::lbl_About_version,
+          control::lbl_version, control::lbl_Aboutl_Description, control::lbl_About_Contact,
+          control::lbl_About_Website, control::lbl_About_Tel, control::lbl_About_Email})
         controls.append(label(about, name));
     QList<QRect> places;
     for (QWidget* control : controls) {
@@ -209,7 +215,7 @@ void TestFrmAbout::linkIsReachedByKeyboardInTheLinkColour() {
     Tfrm_About about(m_dir.path());
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
-    QLabel* website = label(about, "lbl_About_Website");
+    QLabel* website = label(about, control::lbl_About_Website);
     QCOMPARE(website->foregroundRole(), QPalette::Link);
     QVERIFY(website->font().underline());
     about.activateWindow();

@@ -1,3 +1,4 @@
+#include "ControlNames.h"
 #include "TestFiles.h"
 #include "untIni.h"
 
@@ -19,6 +20,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+
+namespace control = devcfg::control;
+using devcfg::PortControlName;
 
 using devcfg::ToolSettings;
 
@@ -110,38 +114,39 @@ void TestUntIni::init() {
 void TestUntIni::firstStartShowsDefaults_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("expected");
-    const QList<std::pair<const char*, const char*>> base = {{"edt_LocationURLPort", "6432"},
-                                                             {"edt_HTTPServerPort", "80"},
-                                                             {"edt_Id", "1"},
-                                                             {"edt_IdType", "0"},
-                                                             {"edt_username", "admin"},
-                                                             {"edt_password", "kvxqe"},
-                                                             {"edt_ModName", "QRV-NETSER-K"},
-                                                             {"edt_UserMAC", "FF FF FF FF FF FF"},
-                                                             {"cbb_AddrType", "item 1"},
-                                                             {"edt_StaticIP", "192.168.0.7"},
-                                                             {"edt_GatewayIP", "192.168.0.1"},
-                                                             {"edt_SubnetMask", "255.255.255.0"}};
+    const QList<std::pair<const char*, const char*>> base = {
+        {control::edt_LocationURLPort, "6432"},
+        {control::edt_HTTPServerPort, "80"},
+        {control::edt_Id, "1"},
+        {control::edt_IdType, "0"},
+        {control::edt_username, "admin"},
+        {control::edt_password, "kvxqe"},
+        {control::edt_ModName, "QRV-NETSER-K"},
+        {control::edt_UserMAC, "FF FF FF FF FF FF"},
+        {control::cbb_AddrType, "item 1"},
+        {control::edt_StaticIP, "192.168.0.7"},
+        {control::edt_GatewayIP, "192.168.0.1"},
+        {control::edt_SubnetMask, "255.255.255.0"}};
     for (const auto& [control, expected] : base)
         QTest::newRow(control) << control << expected;
     for (int port = 0; port < 3; ++port) {
         const QString n = QString::number(port);
         const QString ip = QString::number(23 + 3 * port);
-        const QList<std::pair<QString, QString>> page = {{"cbb_BaudRate", "115200"},
-                                                         {"cbb_P", "NONE"},
-                                                         {"cbb_D", "8"},
-                                                         {"cbb_S", "1"},
-                                                         {"cbb_FlowControl", "None"},
-                                                         {"edt_LocalPort", ip},
-                                                         {"edt_RemotePort", ip},
-                                                         {"cbb_WorkMode", "TCP Server"},
-                                                         {"edt_TCPSvrCount", "1"},
-                                                         {"cbb_TCPStyle", "item 0"},
-                                                         {"cbb_ModbusTCP", "None"},
-                                                         {"edt_RemoteIP", "192.168.0.1"},
-                                                         {"edt_TimeOut", "0"},
-                                                         {"edt_UARTTime", "10"},
-                                                         {"edt_UARTLength", "200"}};
+        const QList<std::pair<QString, QString>> page = {{control::cbb_BaudRate, "115200"},
+                                                         {control::cbb_P, "NONE"},
+                                                         {control::cbb_D, "8"},
+                                                         {control::cbb_S, "1"},
+                                                         {control::cbb_FlowControl, "None"},
+                                                         {control::edt_LocalPort, ip},
+                                                         {control::edt_RemotePort, ip},
+                                                         {control::cbb_WorkMode, "TCP Server"},
+                                                         {control::edt_TCPSvrCount, "1"},
+                                                         {control::cbb_TCPStyle, "item 0"},
+                                                         {control::cbb_ModbusTCP, "None"},
+                                                         {control::edt_RemoteIP, "192.168.0.1"},
+                                                         {control::edt_TimeOut, "0"},
+                                                         {control::edt_UARTTime, "10"},
+                                                         {control::edt_UARTLength, "200"}};
         for (const auto& [control, expected] : page)
             QTest::newRow(qPrintable(control + n)) << control + n << expected;
     }
@@ -189,25 +194,25 @@ void TestUntIni::enablingRulesRunInOrder() {
     auto form = fixture::mainForm();
     QStringList calls;
     int changeSignals = 0;
-    connect(form->findChild<QComboBox*>("cbb_AddrType"), &QComboBox::currentIndexChanged,
+    connect(form->findChild<QComboBox*>(control::cbb_AddrType), &QComboBox::currentIndexChanged,
             [&] { ++changeSignals; });
     devcfg::EnablingRules rules;
     rules.UpdateAddrTypeFields = [&] {
         calls << QStringLiteral("addr type %1, static ip '%2'")
-                     .arg(selectedIndex(form.get(), "cbb_AddrType"))
-                     .arg(shown(form.get(), "edt_StaticIP"));
+                     .arg(selectedIndex(form.get(), control::cbb_AddrType))
+                     .arg(shown(form.get(), control::edt_StaticIP));
     };
     rules.UpdatePortFields = [&](int port) {
         calls << QStringLiteral("port %1 uart length %2")
                      .arg(port)
-                     .arg(shown(form.get(), "edt_UARTLength2"));
+                     .arg(shown(form.get(), PortControlName(control::edt_UARTLength, 2)));
     };
     ToolSettings settings;
     devcfg::LoadSettings(settings, m_dir->path(), form.get(), rules);
     QCOMPARE(calls, QStringList({"addr type 0, static ip ''", "port 0 uart length 200",
                                  "port 1 uart length 200", "port 2 uart length 200"}));
     QCOMPARE(changeSignals, 0);
-    QCOMPARE(shown(form.get(), "edt_StaticIP"), QString("10.0.0.9"));
+    QCOMPARE(shown(form.get(), control::edt_StaticIP), QString("10.0.0.9"));
 }
 
 void TestUntIni::readsSystemKeys_data() {
@@ -253,27 +258,24 @@ void TestUntIni::readsFields_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("BaudRate1 abc") << QByteArray("[Port1]\r\nBaudRate1=abc\r\n") << "cbb_BaudRate1"
-                                   << "115200";
-    QTest::newRow("lower-case port0") << QByteArray("[port0]\r\nbaudrate0=6\r\n") << "cbb_BaudRate0"
-                                      << "9600";
+    QTest::newRow("BaudRate1 abc") << QByteArray("[Port1]\r\nBaudRate1=abc\r\n")
+                                   << PortControlName(control::cbb_BaudRate, 1) << "115200";
+    QTest::newRow("lower-case port0") << QByteArray("[port0]\r\nbaudrate0=6\r\n")
+                                      << PortControlName(control::cbb_BaudRate, 0) << "9600";
     QTest::newRow("TCPStyle without digit")
-        << QByteArray("[Port2]\r\nTCPStyle=2\r\nTCPSvrCount=4\r\n") << "cbb_TCPStyle2"
-        << "item 2";
+        << QByteArray("[Port2]\r\nTCPStyle=2\r\nTCPSvrCount=4\r\n")
+        << PortControlName(control::cbb_TCPStyle, 2) << "item 2";
     QTest::newRow("TCPSvrCount of its page")
         << QByteArray("[Port2]\r\nTCPSvrCount=4\r\n[Port0]\r\nTCPSvrCount=2\r\n")
-        << "edt_TCPSvrCount2"
-        << "4";
-    QTest::newRow("baud rate 20: none")
-        << QByteArray("[Port0]\r\nBaudRate0=20\r\n") << "cbb_BaudRate0"
-        << "";
-    QTest::newRow("present but empty") << QByteArray("[Base]\r\nModName=\r\n") << "edt_ModName"
-                                       << "";
+        << PortControlName(control::edt_TCPSvrCount, 2) << "4";
+    QTest::newRow("baud rate 20: none") << QByteArray("[Port0]\r\nBaudRate0=20\r\n")
+                                        << PortControlName(control::cbb_BaudRate, 0) << "";
+    QTest::newRow("present but empty")
+        << QByteArray("[Base]\r\nModName=\r\n") << control::edt_ModName << "";
     QTest::newRow("trimmed and unquoted")
-        << QByteArray("[Base]\r\nModName = \" my box \"\r\n") << "edt_ModName"
-        << " my box ";
+        << QByteArray("[Base]\r\nModName = \" my box \"\r\n") << control::edt_ModName << " my box ";
     QTest::newRow("code page 936") << QByteArray("[Base]\r\nModName=\xB4\xAE\xBF\xDA\r\n")
-                                   << "edt_ModName" << QString::fromUtf8("串口");
+                                   << control::edt_ModName << QString::fromUtf8("串口");
 }
 
 void TestUntIni::readsFields() {
@@ -292,7 +294,7 @@ void TestUntIni::outOfRangeSelectionIsSavedAsNone() {
     auto form = fixture::mainForm();
     ToolSettings settings;
     load(form.get(), settings);
-    QCOMPARE(selectedIndex(form.get(), "cbb_BaudRate0"), -1);
+    QCOMPARE(selectedIndex(form.get(), PortControlName(control::cbb_BaudRate, 0)), -1);
     devcfg::SaveAndCloseSettings(settings, form.get(), nullptr);
     QVERIFY(readAll(iniPath()).contains("[Port0]\r\nBaudRate0=-1\r\n"));
 }
@@ -302,7 +304,7 @@ void TestUntIni::longValueIsShownInFull() {
     auto form = fixture::mainForm();
     ToolSettings settings;
     load(form.get(), settings);
-    QCOMPARE(shown(form.get(), "edt_LocalPort0"), QString("1234567890"));
+    QCOMPARE(shown(form.get(), PortControlName(control::edt_LocalPort, 0)), QString("1234567890"));
 }
 
 void TestUntIni::clearPasswordsAreProtectedAtClose() {
@@ -311,7 +313,7 @@ void TestUntIni::clearPasswordsAreProtectedAtClose() {
     ToolSettings settings;
     load(form.get(), settings);
     QCOMPARE(settings.Password, QString("abcde"));
-    QCOMPARE(shown(form.get(), "edt_password"), QString("fghij"));
+    QCOMPARE(shown(form.get(), control::edt_password), QString("fghij"));
 
     devcfg::SaveAndCloseSettings(settings, form.get(), nullptr);
     const QByteArray file = readAll(iniPath());
@@ -324,7 +326,7 @@ void TestUntIni::clearPasswordsAreProtectedAtClose() {
     ToolSettings reloaded;
     load(again.get(), reloaded);
     QCOMPARE(reloaded.Password, QString("abcde"));
-    QCOMPARE(shown(again.get(), "edt_password"), QString("fghij"));
+    QCOMPARE(shown(again.get(), control::edt_password), QString("fghij"));
 }
 
 void TestUntIni::sealedValueOfAnotherKeyGivesDefault() {
@@ -335,7 +337,7 @@ void TestUntIni::sealedValueOfAnotherKeyGivesDefault() {
     ToolSettings settings;
     const QByteArray notice = capturedStderr([&] { load(form.get(), settings); });
     QCOMPARE(settings.Password, QString("kvxqe"));
-    QCOMPARE(shown(form.get(), "edt_password"), QString("kvxqe"));
+    QCOMPARE(shown(form.get(), control::edt_password), QString("kvxqe"));
     QVERIFY2(notice.contains("program.ini [System] Password: cannot be opened"), notice);
     QVERIFY2(notice.contains("program.ini [Base] password: cannot be opened"), notice);
     QCOMPARE(notice.count('\n'), 2);
@@ -379,14 +381,14 @@ void TestUntIni::upgradeKeysAreReadWhenTheDialogIsCreated() {
     auto upgrade = fixture::upgradeForm();
     ToolSettings settings;
     load(form.get(), settings);
-    QCOMPARE(shown(upgrade.get(), "edt_IP"), QString());
+    QCOMPARE(shown(upgrade.get(), control::edt_IP), QString());
 
     devcfg::LoadUpgradeFields(settings, upgrade.get());
-    QCOMPARE(shown(upgrade.get(), "edt_IP"), QString("192.168.0.50"));
-    QCOMPARE(shown(upgrade.get(), "edt_MAC"), QString("00 11 22 33 44 55"));
-    QCOMPARE(shown(upgrade.get(), "edt_BinFileName"), QString("/srv/fw/k3x.bin"));
+    QCOMPARE(shown(upgrade.get(), control::edt_IP), QString("192.168.0.50"));
+    QCOMPARE(shown(upgrade.get(), control::edt_MAC), QString("00 11 22 33 44 55"));
+    QCOMPARE(shown(upgrade.get(), control::edt_BinFileName), QString("/srv/fw/k3x.bin"));
 
-    field(upgrade.get(), "edt_IP")->setText("192.168.0.51");
+    field(upgrade.get(), control::edt_IP)->setText("192.168.0.51");
     QVERIFY(!readAll(iniPath()).contains("192.168.0.51"));
     devcfg::SaveAndCloseSettings(settings, form.get(), upgrade.get());
     QVERIFY(readAll(iniPath()).contains("[System]\r\nUpgradeIP=192.168.0.51\r\n"));
@@ -400,19 +402,19 @@ void TestUntIni::loginFieldsComeFromTheVariables() {
     load(form.get(), settings);
     settings.Password = "typed";
     devcfg::LoadLoginFields(settings, login.get());
-    QCOMPARE(shown(login.get(), "edt_UsrName"), QString("root"));
-    QCOMPARE(shown(login.get(), "edt_Paswd"), QString("typed"));
+    QCOMPARE(shown(login.get(), control::edt_UsrName), QString("root"));
+    QCOMPARE(shown(login.get(), control::edt_Paswd), QString("typed"));
 }
 
 void TestUntIni::savesWhatIsShownAndReadsItBack() {
     auto form = fixture::mainForm();
     ToolSettings settings;
     load(form.get(), settings);
-    field(form.get(), "edt_ModName")->setText(" spaced name ");
-    field(form.get(), "edt_password")->setText("p=w\"");
-    field(form.get(), "edt_UARTLength2")->setText("12 ab");
-    form->findChild<QComboBox*>("cbb_WorkMode1")->setCurrentIndex(6);
-    form->findChild<QComboBox*>("cbb_AddrType")->setCurrentIndex(0);
+    field(form.get(), control::edt_ModName)->setText(" spaced name ");
+    field(form.get(), control::edt_password)->setText("p=w\"");
+    field(form.get(), PortControlName(control::edt_UARTLength, 2))->setText("12 ab");
+    form->findChild<QComboBox*>(PortControlName(control::cbb_WorkMode, 1))->setCurrentIndex(6);
+    form->findChild<QComboBox*>(control::cbb_AddrType)->setCurrentIndex(0);
     settings.SearchPort = 1950;
     settings.UserName = "guest";
     settings.IsChinese = true;
@@ -421,11 +423,11 @@ void TestUntIni::savesWhatIsShownAndReadsItBack() {
     auto again = fixture::mainForm();
     ToolSettings reloaded;
     load(again.get(), reloaded);
-    QCOMPARE(shown(again.get(), "edt_ModName"), QString(" spaced name "));
-    QCOMPARE(shown(again.get(), "edt_password"), QString("p=w\""));
-    QCOMPARE(shown(again.get(), "edt_UARTLength2"), QString("12 ab"));
-    QCOMPARE(shown(again.get(), "cbb_WorkMode1"), QString("TCP Auto"));
-    QCOMPARE(selectedIndex(again.get(), "cbb_AddrType"), 0);
+    QCOMPARE(shown(again.get(), control::edt_ModName), QString(" spaced name "));
+    QCOMPARE(shown(again.get(), control::edt_password), QString("p=w\""));
+    QCOMPARE(shown(again.get(), PortControlName(control::edt_UARTLength, 2)), QString("12 ab"));
+    QCOMPARE(shown(again.get(), PortControlName(control::cbb_WorkMode, 1)), QString("TCP Auto"));
+    QCOMPARE(selectedIndex(again.get(), control::cbb_AddrType), 0);
     QCOMPARE(reloaded.SearchPort, 1950);
     QCOMPARE(reloaded.UserName, QString("guest"));
     QCOMPARE(reloaded.IsChinese, true);
@@ -453,7 +455,7 @@ void TestUntIni::junkFileGivesDefaults() {
     ToolSettings settings;
     load(form.get(), settings);
     QCOMPARE(settings.SearchPort, 1901);
-    QCOMPARE(shown(form.get(), "cbb_BaudRate2"), QString("115200"));
+    QCOMPARE(shown(form.get(), PortControlName(control::cbb_BaudRate, 2)), QString("115200"));
 }
 
 void TestUntIni::readOnlyFolderAtClose() {
@@ -499,7 +501,7 @@ void TestUntIni::fullDiskAtCloseKeepsTheFileAndSaysSo() {
     auto form = fixture::mainForm();
     ToolSettings settings;
     load(form.get(), settings);
-    form->findChild<QLineEdit*>("edt_ModName")->setText("Line 3 north");
+    form->findChild<QLineEdit*>(control::edt_ModName)->setText("Line 3 north");
     QVERIFY(disk.fill());
     devcfg::SetIsChinese(chinese);
 
@@ -548,7 +550,7 @@ void TestUntIni::secretsThatCannotBeSealedAreLeftOut() {
     auto form = fixture::mainForm();
     ToolSettings settings;
     load(form.get(), settings);
-    field(form.get(), "edt_password")->setText("fghij");
+    field(form.get(), control::edt_password)->setText("fghij");
     settings.Password = "typed";
     // No key can be created below a plain file.
     writeAll(m_dir->filePath("plain"), "x");
@@ -593,14 +595,14 @@ void TestUntIni::closeWithNothingChangedLeavesTheFile() {
 
     loadAndClose([](QWidget* form, ToolSettings& settings) {
         settings.Password = QStringLiteral("abcde");
-        field(form, "edt_password")->setText(QStringLiteral("fghij"));
+        field(form, control::edt_password)->setText(QStringLiteral("fghij"));
     });
     QCOMPARE(counter.take().replacements, 1);
     auto again = fixture::mainForm();
     ToolSettings reloaded;
     load(again.get(), reloaded);
     QCOMPARE(reloaded.Password, QString("abcde"));
-    QCOMPARE(shown(again.get(), "edt_password"), QString("fghij"));
+    QCOMPARE(shown(again.get(), control::edt_password), QString("fghij"));
 }
 
 QTEST_MAIN(TestUntIni)

@@ -1,5 +1,6 @@
 // program.ini against the real main window: every control untIni reaches is there, the
 // file's values reach the panels with the enabling rules applied, and closing writes it.
+#include "ControlNames.h"
 #include "TestFiles.h"
 #include "frmMain.h"
 
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace control = devcfg::control;
+using devcfg::PortControlName;
 
 using testfiles::readAll;
 using testfiles::writeAll;
@@ -46,12 +50,15 @@ void TestUntIniMainForm::loadsIntoTheRealFormAndSavesAtClose() {
     QCOMPARE(settings.SearchPort, 1902);
     QCOMPARE(settings.Password, QString("abcde"));
     QCOMPARE(settings.IsChinese, false);
-    QCOMPARE(window->findChild<QLineEdit*>("edt_ModName")->text(), QString("bench"));
-    QCOMPARE(window->findChild<QComboBox*>("cbb_BaudRate1")->currentText(), QString("115200"));
-    QCOMPARE(window->findChild<QComboBox*>("cbb_AddrType")->currentIndex(), 0);
-    QVERIFY(!window->findChild<QLineEdit*>("edt_StaticIP")->isEnabled());
-    QCOMPARE(window->findChild<QLineEdit*>("edt_StaticIP")->text(), QString("192.168.0.7"));
-    QCOMPARE(window->findChild<QLineEdit*>("edt_UARTLength2")->text(), QString("200"));
+    QCOMPARE(window->findChild<QLineEdit*>(control::edt_ModName)->text(), QString("bench"));
+    QCOMPARE(
+        window->findChild<QComboBox*>(PortControlName(control::cbb_BaudRate, 1))->currentText(),
+        QString("115200"));
+    QCOMPARE(window->findChild<QComboBox*>(control::cbb_AddrType)->currentIndex(), 0);
+    QVERIFY(!window->findChild<QLineEdit*>(control::edt_StaticIP)->isEnabled());
+    QCOMPARE(window->findChild<QLineEdit*>(control::edt_StaticIP)->text(), QString("192.168.0.7"));
+    QCOMPARE(window->findChild<QLineEdit*>(PortControlName(control::edt_UARTLength, 2))->text(),
+             QString("200"));
 
     window->close();
     const QByteArray file = readAll(ini);

@@ -3,6 +3,7 @@
 // listener also plays a stranger on the LAN that sends the window hand-made datagrams.
 #pragma once
 
+#include "ControlNames.h"
 #include "FakeDesktop.h"
 #include "ModuleSimulator.h"
 #include "TestFiles.h"
@@ -52,7 +53,7 @@ public:
         return find<QLabel>(devcfg::StatusPanelName(which))->text();
     }
     QString text(const QString& edit) const { return find<QLineEdit>(edit)->text(); }
-    QTreeView* list() const { return find<QTreeView>(QStringLiteral("lv1")); }
+    QTreeView* list() const { return find<QTreeView>(QString::fromLatin1(control::lv1)); }
     int rows() const { return list()->model()->rowCount(); }
     QString cell(int row, int column) const {
         return list()->model()->index(row, column).data().toString();
@@ -63,7 +64,7 @@ public:
             list()->model()->index(0, 0), Qt::DisplayRole, ip, 2, Qt::MatchExactly);
         return found.size() == 1 ? found.first() : QModelIndex();
     }
-    QTimer* overtime() const { return find<QTimer>(QStringLiteral("tmr_Overtmr")); }
+    QTimer* overtime() const { return find<QTimer>(QString::fromLatin1(control::tmr_Overtmr)); }
 
     // Through the application's event dispatch, as a user's click would go.
     void click(const QString& button) { QTest::mouseClick(find(button), Qt::LeftButton); }
@@ -76,7 +77,7 @@ public:
     static void settle() { QTest::qWait(30); }
 
     void search(int expectedRows) {
-        click(QStringLiteral("btn_Search"));
+        click(QString::fromLatin1(control::btn_Search));
         QTRY_COMPARE_WITH_TIMEOUT(rows(), expectedRows, 2000);
         settle();
     }

@@ -1,4 +1,5 @@
 // The main window writing modules: command buttons, panel rules, login dialog, menus.
+#include "ControlNames.h"
 #include "GuardedApplication.h"
 #include "MainWindowBench.h"
 
@@ -40,9 +41,12 @@ class TestCommands : public QObject {
 private slots:
     void commandButtonsNeedASelectedModule_data() {
         QTest::addColumn<QString>("button");
-        for (const char* button : {"btn_BaseSave", "btn_SaveCOM0", "btn_SaveCOM1", "btn_SaveCOM2",
-                                   "btn_Reset", "btn_Read", "btn_ReadTemp", "btn_SaveConfig"})
-            QTest::newRow(button) << button;
+        for (const QString& button :
+             QStringList{control::btn_BaseSave, PortControlName(control::btn_SaveCOM, 0),
+                         PortControlName(control::btn_SaveCOM, 1),
+                         PortControlName(control::btn_SaveCOM, 2), control::btn_Reset,
+                         control::btn_Read, control::btn_ReadTemp, control::btn_SaveConfig})
+            QTest::newRow(qPrintable(button)) << button;
     }
     void commandButtonsNeedASelectedModule() {
         QFETCH(QString, button);
@@ -57,14 +61,14 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("code");
-        QTest::newRow("base") << "btn_BaseSave" << 89 << 0x05;
-        QTest::newRow("port 0") << "btn_SaveCOM0" << 85 << 0x06;
-        QTest::newRow("port 1") << "btn_SaveCOM1" << 85 << 0x07;
-        QTest::newRow("port 2") << "btn_SaveCOM2" << 85 << 0x08;
-        QTest::newRow("reset") << "btn_Reset" << 22 << 0x02;
-        QTest::newRow("read") << "btn_Read" << 22 << 0x03;
-        QTest::newRow("read temporary") << "btn_ReadTemp" << 22 << 0x0A;
-        QTest::newRow("save") << "btn_SaveConfig" << 22 << 0x04;
+        QTest::newRow("base") << control::btn_BaseSave << 89 << 0x05;
+        QTest::newRow("port 0") << PortControlName(control::btn_SaveCOM, 0) << 85 << 0x06;
+        QTest::newRow("port 1") << PortControlName(control::btn_SaveCOM, 1) << 85 << 0x07;
+        QTest::newRow("port 2") << PortControlName(control::btn_SaveCOM, 2) << 85 << 0x08;
+        QTest::newRow("reset") << control::btn_Reset << 22 << 0x02;
+        QTest::newRow("read") << control::btn_Read << 22 << 0x03;
+        QTest::newRow("read temporary") << control::btn_ReadTemp << 22 << 0x0A;
+        QTest::newRow("save") << control::btn_SaveConfig << 22 << 0x04;
     }
     void commandButtonsSendTheirCodes() {
         QFETCH(QString, button);
@@ -85,18 +89,18 @@ private slots:
     void writeThenReadShowsTheNewValues() {
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
-        auto* baud = bench.find<QComboBox>("cbb_BaudRate1");
+        auto* baud = bench.find<QComboBox>(PortControlName(control::cbb_BaudRate, 1));
         baud->setCurrentIndex(baud->findText("9600"));
-        bench.find<QLineEdit>("edt_ModName")->setText(QString::fromUtf8("串口服务器一号"));
-        bench.click("btn_SaveCOM1");
+        bench.find<QLineEdit>(control::edt_ModName)->setText(QString::fromUtf8("串口服务器一号"));
+        bench.click(PortControlName(control::btn_SaveCOM, 1));
         QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_ACK"));
-        bench.click("btn_BaseSave");
+        bench.click(control::btn_BaseSave);
         QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_ACK"));
         baud->setCurrentIndex(0);
-        bench.click("btn_Read");
+        bench.click(control::btn_Read);
         QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QCOMPARE(baud->currentText(), QStringLiteral("9600"));
-        QCOMPARE(bench.text("edt_ModName"), QString::fromUtf8("串口服务器一号"));
+        QCOMPARE(bench.text(control::edt_ModName), QString::fromUtf8("串口服务器一号"));
     }
 
     // A module's text bytes that are not valid code page 936 go back as they came when
@@ -105,13 +109,13 @@ private slots:
         QTest::addColumn<int>("offset");
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<QString>("button");
-        QTest::newRow("erased name") << 21 << QByteArray(16, '\xFF') << "btn_BaseSave";
+        QTest::newRow("erased name") << 21 << QByteArray(16, '\xFF') << control::btn_BaseSave;
         QTest::newRow("name ending in FF FF")
-            << 21 << QByteArray("K3X-\xFF\xFF\0\0\0\0\0\0\0\0\0\0", 16) << "btn_BaseSave";
+            << 21 << QByteArray("K3X-\xFF\xFF\0\0\0\0\0\0\0\0\0\0", 16) << control::btn_BaseSave;
         QTest::newRow("lead byte without trail")
-            << 21 << QByteArray("Caf\xE9\0\0\0\0\0\0\0\0\0\0\0\0", 16) << "btn_BaseSave";
-        QTest::newRow("remote address")
-            << 67 + 16 << QByteArray("host\xFF").leftJustified(30, '\0') << "btn_SaveCOM0";
+            << 21 << QByteArray("Caf\xE9\0\0\0\0\0\0\0\0\0\0\0\0", 16) << control::btn_BaseSave;
+        QTest::newRow("remote address") << 67 + 16 << QByteArray("host\xFF").leftJustified(30, '\0')
+                                        << PortControlName(control::btn_SaveCOM, 0);
     }
     void untouchedTextFieldsGoBackByteForByte() {
         QFETCH(int, offset);
@@ -131,30 +135,34 @@ private slots:
     void readClearsTheEditsButNotTheLists() {
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
-        const QString localPort = bench.text("edt_LocalPort0");
+        const QString localPort = bench.text(PortControlName(control::edt_LocalPort, 0));
         QVERIFY(!localPort.isEmpty());
         bench.lan.lan().setDropFilter([](const platform::Datagram& datagram,
                                          const platform::Ipv4Address&,
                                          quint16) { return datagram.data.size() == 256; });
-        bench.click("btn_Read");
+        bench.click(control::btn_Read);
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_Sending"));
-        for (const char* edit : {"edt_StaticIP", "edt_HTTPServerPort", "edt_UserMAC",
-                                 "edt_LocalPort0", "edt_RemoteIP1", "edt_UARTLength2"})
-            QVERIFY2(bench.text(edit).isEmpty(), edit);
-        QCOMPARE(bench.find<QComboBox>("cbb_BaudRate0")->currentText(), QStringLiteral("115200"));
-        QCOMPARE(bench.find<QComboBox>("cbb_AddrType")->currentIndex(), 1);
+        for (const QString& edit :
+             QStringList{control::edt_StaticIP, control::edt_HTTPServerPort, control::edt_UserMAC,
+                         PortControlName(control::edt_LocalPort, 0),
+                         PortControlName(control::edt_RemoteIP, 1),
+                         PortControlName(control::edt_UARTLength, 2)})
+            QVERIFY2(bench.text(edit).isEmpty(), qPrintable(edit));
+        QCOMPARE(bench.find<QComboBox>(PortControlName(control::cbb_BaudRate, 0))->currentText(),
+                 QStringLiteral("115200"));
+        QCOMPARE(bench.find<QComboBox>(control::cbb_AddrType)->currentIndex(), 1);
         bench.lan.lan().setDropFilter({});
-        bench.click("btn_Read");
+        bench.click(control::btn_Read);
         QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
-        QCOMPARE(bench.text("edt_LocalPort0"), localPort);
+        QCOMPARE(bench.text(PortControlName(control::edt_LocalPort, 0)), localPort);
     }
 
     void portSaveWithAnEmptyLocalPortSendsNothing() {
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
         bench.heard.clear();
-        bench.find<QLineEdit>("edt_LocalPort1")->clear();
-        bench.click("btn_SaveCOM1");
+        bench.find<QLineEdit>(PortControlName(control::edt_LocalPort, 1))->clear();
+        bench.click(PortControlName(control::btn_SaveCOM, 1));
         bench.settle();
         QVERIFY(bench.heard.isEmpty());
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
@@ -166,11 +174,11 @@ private slots:
         bench.readModule("192.168.0.7");
         const ConfigImage before = bench.window->CurrentConfigImage();
         bench.heard.clear();
-        choose(bench.find<QComboBox>("cbb_AddrType"), 0);
-        bench.find<QLineEdit>("edt_LocationURLPort")->setText("1234");
-        bench.find<QLineEdit>("edt_HTTPServerPort")->clear();
-        bench.find<QLineEdit>("edt_ModName")->setText("not sent");
-        bench.click("btn_BaseSave");
+        choose(bench.find<QComboBox>(control::cbb_AddrType), 0);
+        bench.find<QLineEdit>(control::edt_LocationURLPort)->setText("1234");
+        bench.find<QLineEdit>(control::edt_HTTPServerPort)->clear();
+        bench.find<QLineEdit>(control::edt_ModName)->setText("not sent");
+        bench.click(control::btn_BaseSave);
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_Sending"));
         QTRY_COMPARE(bench.heard.size(), 1);
         const QByteArray record = bench.heard.first().mid(21, BaseRecordSize);
@@ -183,17 +191,17 @@ private slots:
     void dhcpDisablesTheStaticFieldsButStillSendsThem() {
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
-        choose(bench.find<QComboBox>("cbb_AddrType"), 0);
-        QVERIFY(!bench.find("edt_StaticIP")->isEnabled());
-        QCOMPARE(labelColour(bench, "lbl_GatewayIP"), shaded());
-        bench.find<QLineEdit>("edt_StaticIP")->setText("10.1.2.3");
+        choose(bench.find<QComboBox>(control::cbb_AddrType), 0);
+        QVERIFY(!bench.find(control::edt_StaticIP)->isEnabled());
+        QCOMPARE(labelColour(bench, control::lbl_GatewayIP), shaded());
+        bench.find<QLineEdit>(control::edt_StaticIP)->setText("10.1.2.3");
         bench.heard.clear();
-        bench.click("btn_BaseSave");
+        bench.click(control::btn_BaseSave);
         QTRY_COMPARE(bench.heard.size(), 1);
         QCOMPARE(bench.heard.first().mid(21 + 9, 4).toHex(), QByteArray("0302010a"));
-        choose(bench.find<QComboBox>("cbb_AddrType"), 1);
-        QVERIFY(bench.find("edt_StaticIP")->isEnabled());
-        QVERIFY(labelColour(bench, "lbl_GatewayIP") != shaded());
+        choose(bench.find<QComboBox>(control::cbb_AddrType), 1);
+        QVERIFY(bench.find(control::edt_StaticIP)->isEnabled());
+        QVERIFY(labelColour(bench, control::lbl_GatewayIP) != shaded());
     }
 
     // The rule itself is the core's (its own test holds the table); here every mode's choice
@@ -210,51 +218,58 @@ private slots:
         QVERIFY(rule);
         const auto [modbus, tcpServer, remoteAddress] = *rule;
         MainWindowBench bench;
-        choose(bench.find<QComboBox>("cbb_WorkMode2"), mode);
-        QCOMPARE(bench.find("cbb_ModbusTCP2")->isEnabled(), modbus);
-        QCOMPARE(labelColour(bench, "lbl_ModbusTCP2") == shaded(), !modbus);
-        QCOMPARE(bench.find("edt_TCPSvrCount2")->isEnabled(), tcpServer);
-        QCOMPARE(bench.find("cbb_TCPStyle2")->isEnabled(), tcpServer);
-        QCOMPARE(bench.find("btn_LocalSerial2")->isEnabled(), tcpServer);
-        for (const char* label : {"lbl_TCPSvrCount2", "lbl_TCPSvrCount_Info2", "lbl_TCPStyle2"})
+        choose(bench.find<QComboBox>(PortControlName(control::cbb_WorkMode, 2)), mode);
+        QCOMPARE(bench.find(PortControlName(control::cbb_ModbusTCP, 2))->isEnabled(), modbus);
+        QCOMPARE(labelColour(bench, PortControlName(control::lbl_ModbusTCP, 2)) == shaded(),
+                 !modbus);
+        QCOMPARE(bench.find(PortControlName(control::edt_TCPSvrCount, 2))->isEnabled(), tcpServer);
+        QCOMPARE(bench.find(PortControlName(control::cbb_TCPStyle, 2))->isEnabled(), tcpServer);
+        QCOMPARE(bench.find(PortControlName(control::btn_LocalSerial, 2))->isEnabled(), tcpServer);
+        for (const QString& label : {PortControlName(control::lbl_TCPSvrCount, 2),
+                                     PortControlName(control::lbl_TCPSvrCount_Info, 2),
+                                     PortControlName(control::lbl_TCPStyle, 2)})
             QCOMPARE(labelColour(bench, label) == shaded(), !tcpServer);
-        QCOMPARE(bench.find("edt_RemoteIP2")->isEnabled(), remoteAddress);
-        QCOMPARE(labelColour(bench, "lbl_RemoteIP2") == shaded(), !remoteAddress);
-        QVERIFY(bench.find("edt_RemotePort2")->isEnabled());
+        QCOMPARE(bench.find(PortControlName(control::edt_RemoteIP, 2))->isEnabled(), remoteAddress);
+        QCOMPARE(labelColour(bench, PortControlName(control::lbl_RemoteIP, 2)) == shaded(),
+                 !remoteAddress);
+        QVERIFY(bench.find(PortControlName(control::edt_RemotePort, 2))->isEnabled());
         // The other pages keep their own rule.
-        QVERIFY(!bench.find("edt_RemoteIP0")->isEnabled());
+        QVERIFY(!bench.find(PortControlName(control::edt_RemoteIP, 0))->isEnabled());
     }
 
     void aReplyAppliesTheRuleWithoutTheChangeHandler() {
         MainWindowBench bench;
-        auto* mode = bench.find<QComboBox>("cbb_WorkMode0");
+        auto* mode = bench.find<QComboBox>(PortControlName(control::cbb_WorkMode, 0));
         int handlerRuns = 0;
         QObject::connect(mode, &QComboBox::activated, [&] { ++handlerRuns; });
         QByteArray reply(256, '\0');
         reply[67 + 51] = 2; // port 0 as UDP Server
         bench.sendFromStranger(reply);
         QCOMPARE(mode->currentIndex(), 2);
-        QVERIFY(!bench.find("edt_RemoteIP0")->isEnabled());
+        QVERIFY(!bench.find(PortControlName(control::edt_RemoteIP, 0))->isEnabled());
         QCOMPARE(handlerRuns, 0);
     }
 
     void outOfRangeReplyBytesShowNoSelection() {
         MainWindowBench bench;
         bench.sendFromStranger(QByteArray(256, '\xff'));
-        for (const char* list :
-             {"cbb_BaudRate0", "cbb_D1", "cbb_P2", "cbb_S0", "cbb_WorkMode1", "cbb_TCPStyle2"})
-            QVERIFY2(bench.find<QComboBox>(list)->currentIndex() == -1, list);
-        QCOMPARE(bench.find<QComboBox>("cbb_FlowControl0")->currentText(), QStringLiteral("None"));
-        QCOMPARE(bench.text("edt_TCPSvrCount0"), QStringLiteral("15"));
+        for (const QString& list :
+             {PortControlName(control::cbb_BaudRate, 0), PortControlName(control::cbb_D, 1),
+              PortControlName(control::cbb_P, 2), PortControlName(control::cbb_S, 0),
+              PortControlName(control::cbb_WorkMode, 1), PortControlName(control::cbb_TCPStyle, 2)})
+            QVERIFY2(bench.find<QComboBox>(list)->currentIndex() == -1, qPrintable(list));
+        QCOMPARE(bench.find<QComboBox>(PortControlName(control::cbb_FlowControl, 0))->currentText(),
+                 QStringLiteral("None"));
+        QCOMPARE(bench.text(PortControlName(control::edt_TCPSvrCount, 0)), QStringLiteral("15"));
     }
 
     void typingLimitLeavesShownValuesWhole() {
         MainWindowBench bench;
-        auto* count = bench.find<QLineEdit>("edt_TCPSvrCount1");
+        auto* count = bench.find<QLineEdit>(PortControlName(control::edt_TCPSvrCount, 1));
         count->clear();
         QTest::keyClicks(count, "123");
         QCOMPARE(count->text(), QStringLiteral("1"));
-        auto* reconnect = bench.find<QLineEdit>("edt_TimeOut1");
+        auto* reconnect = bench.find<QLineEdit>(PortControlName(control::edt_TimeOut, 1));
         reconnect->setText("300000"); // as a reply shows it
         QTest::keyClick(reconnect, Qt::Key_End);
         QTest::keyClicks(reconnect, "9");
@@ -265,9 +280,9 @@ private slots:
 
     void defaultConfigWithoutAModuleOnlyEmptiesThePanels() {
         MainWindowBench bench;
-        bench.click("btn_Default");
+        bench.click(control::btn_Default);
         bench.settle();
-        QVERIFY(bench.text("edt_StaticIP").isEmpty());
+        QVERIFY(bench.text(control::edt_StaticIP).isEmpty());
         QVERIFY(bench.heard.isEmpty());
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), QString());
     }
@@ -276,8 +291,8 @@ private slots:
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
         bench.heard.clear();
-        bench.click("btn_Default");
-        QVERIFY(bench.text("edt_LocalPort0").isEmpty());
+        bench.click(control::btn_Default);
+        QVERIFY(bench.text(PortControlName(control::edt_LocalPort, 0)).isEmpty());
         QTRY_COMPARE(bench.heard.size(), 1);
         QCOMPARE(bench.heard.first().left(3).toHex(), QByteArray("ff130b"));
     }
@@ -298,25 +313,27 @@ private slots:
         bench.search(4);
         bench.clickRow("192.168.0.10"); // its login is tech / 54321
         QTRY_VERIFY(bench.log->isVisible());
-        auto* reason = bench.log->findChild<QLabel*>("lbl_Reason");
+        auto* reason = bench.log->findChild<QLabel*>(control::lbl_Reason);
         QVERIFY(reason->isVisible());
         QCOMPARE(reason->text(), en("lang_Log_Retry"));
-        QCOMPARE(bench.log->findChild<QLabel*>("lbl_UsrName")->text(), en("lang_Lbl_UserName"));
-        QCOMPARE(bench.log->findChild<QLabel*>("lbl_Paswd")->text(), en("lang_Lbl_Password"));
-        bench.log->findChild<QLineEdit*>("edt_UsrName")->setText("tech");
-        bench.log->findChild<QLineEdit*>("edt_Paswd")->setText("54321");
+        QCOMPARE(bench.log->findChild<QLabel*>(control::lbl_UsrName)->text(),
+                 en("lang_Lbl_UserName"));
+        QCOMPARE(bench.log->findChild<QLabel*>(control::lbl_Paswd)->text(),
+                 en("lang_Lbl_Password"));
+        bench.log->findChild<QLineEdit*>(control::edt_UsrName)->setText("tech");
+        bench.log->findChild<QLineEdit*>(control::edt_Paswd)->setText("54321");
         bench.heard.clear();
-        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_OK"), Qt::LeftButton);
+        QTest::mouseClick(bench.log->findChild<QWidget*>(control::btn_OK), Qt::LeftButton);
         QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QCOMPARE(bench.heard.size(), 1);
         QCOMPARE(bench.heard.first().at(2), char(0x03));
         QCOMPARE(bench.heard.first().mid(9, 12).toHex(' '),
                  QByteArray("74 65 63 68 00 00 35 34 33 32 31 00"));
         // A later OK from the menu sends nothing by itself.
-        bench.trigger("mniN4");
-        QVERIFY(!bench.log->findChild<QLabel*>("lbl_Reason")->isVisible());
+        bench.trigger(control::mniN4);
+        QVERIFY(!bench.log->findChild<QLabel*>(control::lbl_Reason)->isVisible());
         bench.heard.clear();
-        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_OK"), Qt::LeftButton);
+        QTest::mouseClick(bench.log->findChild<QWidget*>(control::btn_OK), Qt::LeftButton);
         bench.settle();
         QVERIFY(bench.heard.isEmpty());
     }
@@ -324,25 +341,26 @@ private slots:
     void passwordErrorOnAnOpenDialogOnlyChangesTheCaption() {
         MainWindowBench bench;
         bench.search(4);
-        bench.trigger("mniN4");
+        bench.trigger(control::mniN4);
         QVERIFY(bench.log->isVisible());
         QCOMPARE(bench.log->windowModality(), Qt::ApplicationModal);
         QCOMPARE(bench.log->windowTitle(), QStringLiteral("User config"));
-        bench.log->findChild<QLineEdit*>("edt_UsrName")->setText("typed");
+        bench.log->findChild<QLineEdit*>(control::edt_UsrName)->setText("typed");
         bench.sendFromStranger(QByteArray::fromHex("ff010050"));
         QCOMPARE(bench.log->windowTitle(), en("lang_Hint_PswdErr"));
         QCOMPARE(bench.log->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(bench.log->findChild<QLineEdit*>("edt_UsrName")->text(), QStringLiteral("typed"));
+        QCOMPARE(bench.log->findChild<QLineEdit*>(control::edt_UsrName)->text(),
+                 QStringLiteral("typed"));
         QCOMPARE(bench.window->findChildren<Tfrm_Log*>().size(), 1);
     }
 
     void loginOkCarriesTheNewPairInTheNextCommand() {
         MainWindowBench bench;
         bench.search(4);
-        bench.trigger("mniN4");
-        bench.log->findChild<QLineEdit*>("edt_UsrName")->setText("tech");
-        bench.log->findChild<QLineEdit*>("edt_Paswd")->setText("54321");
-        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_OK"), Qt::LeftButton);
+        bench.trigger(control::mniN4);
+        bench.log->findChild<QLineEdit*>(control::edt_UsrName)->setText("tech");
+        bench.log->findChild<QLineEdit*>(control::edt_Paswd)->setText("54321");
+        QTest::mouseClick(bench.log->findChild<QWidget*>(control::btn_OK), Qt::LeftButton);
         QVERIFY(!bench.log->isVisible());
         bench.heard.clear();
         bench.clickRow("192.168.0.10");
@@ -354,26 +372,26 @@ private slots:
     void loginCancelKeepsThePairButNotTheTyping() {
         MainWindowBench bench;
         bench.search(4);
-        bench.trigger("mniN4");
-        auto* password = bench.log->findChild<QLineEdit*>("edt_Paswd");
+        bench.trigger(control::mniN4);
+        auto* password = bench.log->findChild<QLineEdit*>(control::edt_Paswd);
         password->setText("wrong");
-        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_Cancel"), Qt::LeftButton);
+        QTest::mouseClick(bench.log->findChild<QWidget*>(control::btn_Cancel), Qt::LeftButton);
         QVERIFY(!bench.log->isVisible());
         bench.heard.clear();
         bench.clickRow("192.168.0.7");
         QTRY_COMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         QCOMPARE(bench.heard.first().mid(9, 12).toHex(' '),
                  QByteArray("61 64 6d 69 6e 00 6b 76 78 71 65 00"));
-        bench.trigger("mniN4");
+        bench.trigger(control::mniN4);
         QCOMPARE(password->text(), QStringLiteral("wrong"));
     }
 
     void emptyUserNameIsSentAsZeros() {
         MainWindowBench bench;
         bench.search(4);
-        bench.trigger("mniN4");
-        bench.log->findChild<QLineEdit*>("edt_UsrName")->clear();
-        QTest::mouseClick(bench.log->findChild<QWidget*>("btn_OK"), Qt::LeftButton);
+        bench.trigger(control::mniN4);
+        bench.log->findChild<QLineEdit*>(control::edt_UsrName)->clear();
+        QTest::mouseClick(bench.log->findChild<QWidget*>(control::btn_OK), Qt::LeftButton);
         bench.heard.clear();
         bench.clickRow("192.168.0.7");
         QTRY_COMPARE(bench.heard.size(), 1);
@@ -397,7 +415,7 @@ private slots:
         MainWindowBench bench;
         bench.find<QLabel>(StatusPanelName(StatusPanel::SearchPort))->setText("before");
         bench.desktop.textAnswers.enqueue(answer);
-        bench.trigger("mniN3");
+        bench.trigger(control::mniN3);
         QCOMPARE(bench.desktop.errors.size(), errors);
         QCOMPARE(bench.window->Settings().SearchPort, port);
         QCOMPARE(bench.panel(StatusPanel::SearchPort),
@@ -406,7 +424,7 @@ private slots:
 
     void searchPortMenuCancelledRebindsTheSamePort() {
         MainWindowBench bench;
-        bench.trigger("mniN3");
+        bench.trigger(control::mniN3);
         QVERIFY(bench.desktop.errors.isEmpty());
         QCOMPARE(bench.panel(StatusPanel::SearchPort), QStringLiteral(" Search Port:1901"));
         bench.search(4);
@@ -414,24 +432,24 @@ private slots:
 
     void upgradeEntryTakesTheSelectedModule() {
         MainWindowBench bench;
-        auto* ip = bench.upgrade->findChild<QLineEdit*>("edt_IP");
-        auto* mac = bench.upgrade->findChild<QLineEdit*>("edt_MAC");
+        auto* ip = bench.upgrade->findChild<QLineEdit*>(control::edt_IP);
+        auto* mac = bench.upgrade->findChild<QLineEdit*>(control::edt_MAC);
         ip->setText("10.0.0.99"); // from its last use
-        bench.trigger("mniN7");
+        bench.trigger(control::mniN7);
         QVERIFY(bench.upgrade->isVisible());
         QCOMPARE(ip->text(), QStringLiteral("10.0.0.99"));
         bench.upgrade->hide();
         bench.search(4);
         bench.clickRow("192.168.0.9");
-        bench.trigger("mniN7");
+        bench.trigger(control::mniN7);
         QCOMPARE(ip->text(), QStringLiteral("192.168.0.9"));
         QCOMPARE(mac->text(), QStringLiteral("00 1A 2B 3C 00 09"));
     }
 
     void exitWritesTheSettings() {
         MainWindowBench bench;
-        bench.find<QLineEdit>("edt_StaticIP")->setText("10.9.8.7");
-        bench.trigger("mniN6");
+        bench.find<QLineEdit>(control::edt_StaticIP)->setText("10.9.8.7");
+        bench.trigger(control::mniN6);
         QVERIFY(!bench.window->isVisible());
         QFile ini(bench.programDir.filePath("program.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -440,11 +458,14 @@ private slots:
 
     void languageEntrySwitchesTheCaptions() {
         MainWindowBench bench;
-        bench.trigger("mniEnglish1");
-        QCOMPARE(bench.find<QPushButton>("btn_Search")->text(), QString::fromUtf8("搜索设备"));
-        QCOMPARE(bench.log->findChild<QPushButton*>("btn_OK")->text(), QString::fromUtf8("确定"));
-        bench.trigger("mniEnglish1");
-        QCOMPARE(bench.find<QPushButton>("btn_Search")->text(), QStringLiteral("Search Device"));
+        bench.trigger(control::mniEnglish1);
+        QCOMPARE(bench.find<QPushButton>(control::btn_Search)->text(),
+                 QString::fromUtf8("搜索设备"));
+        QCOMPARE(bench.log->findChild<QPushButton*>(control::btn_OK)->text(),
+                 QString::fromUtf8("确定"));
+        bench.trigger(control::mniEnglish1);
+        QCOMPARE(bench.find<QPushButton>(control::btn_Search)->text(),
+                 QStringLiteral("Search Device"));
     }
 
     void everyEditListAndCheckBoxIsReachableByName() {
@@ -463,7 +484,7 @@ private slots:
                 unnamed << field->objectName();
         }
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
-        QVERIFY(!bench.find<QCheckBox>("chk_RFC22171")->text().isEmpty());
+        QVERIFY(!bench.find<QCheckBox>(PortControlName(control::chk_RFC2217, 1))->text().isEmpty());
     }
 
     // The pages not shown at start are laid out when first chosen, as the first one was.
@@ -476,11 +497,11 @@ private slots:
         QFETCH(int, port);
         MainWindowBench bench;
         QWidget* page = bench.find(QStringLiteral("ts%1").arg(port + 1));
-        bench.find<QTabWidget>("pgc1")->setCurrentWidget(page);
+        bench.find<QTabWidget>(control::pgc1)->setCurrentWidget(page);
         QTRY_VERIFY(page->isVisible());
-        QCOMPARE(page->geometry(), bench.find("ts1")->geometry());
+        QCOMPARE(page->geometry(), bench.find(control::ts1)->geometry());
         int compared = 0;
-        for (const QWidget* first : bench.find("ts1")->findChildren<QWidget*>()) {
+        for (const QWidget* first : bench.find(control::ts1)->findChildren<QWidget*>()) {
             QString name = first->objectName();
             if (!name.endsWith(QLatin1Char('0')))
                 continue;

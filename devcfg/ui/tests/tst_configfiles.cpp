@@ -1,6 +1,7 @@
 // The main window's configuration files and interface choice: export of the module read
 // last, import into the panels without sending, refusal of a bad file in the window, and
 // the interface kept in program.ini.
+#include "ControlNames.h"
 #include "GuardedApplication.h"
 #include "MainWindowBench.h"
 
@@ -35,7 +36,7 @@ private slots:
         bench.readModule(QStringLiteral("192.168.0.8")); // the two-port module
         const QString path = bench.programDir.filePath(QStringLiteral("k2x.ini"));
         bench.desktop.fileAnswers.enqueue(path);
-        bench.trigger(QStringLiteral("mniExport"));
+        bench.trigger(QString::fromLatin1(control::mniExport));
         const QString text = fileText(path);
         QVERIFY(text.contains(QStringLiteral("\nstatic_ip=192.168.0.8\n")));
         QVERIFY(text.contains(QStringLiteral("\nname=QRV-NETSER-K2X\n")));
@@ -48,7 +49,7 @@ private slots:
 
     void exportBeforeAnyReadSaysSo() {
         MainWindowBench bench;
-        bench.trigger(QStringLiteral("mniExport"));
+        bench.trigger(QString::fromLatin1(control::mniExport));
         QCOMPARE(bench.desktop.messages.size(), 1);
         QCOMPARE(bench.desktop.messages.first().text, en("lang_Hint_NothingToExport"));
     }
@@ -60,12 +61,14 @@ private slots:
         writeFile(path, "[base]\ndevice_name=IMPORTED\n[port0]\nbaud_rate=9600\nwork_mode=udp\n");
         bench.heard.clear();
         bench.desktop.fileAnswers.enqueue(path);
-        bench.trigger(QStringLiteral("mniImport"));
-        QCOMPARE(bench.text(QStringLiteral("edt_ModName")), QStringLiteral("IMPORTED"));
-        QCOMPARE(bench.find<QComboBox>(QStringLiteral("cbb_BaudRate0"))->currentText(),
+        bench.trigger(QString::fromLatin1(control::mniImport));
+        QCOMPARE(bench.text(QString::fromLatin1(control::edt_ModName)), QStringLiteral("IMPORTED"));
+        QCOMPARE(bench.find<QComboBox>(PortControlName(control::cbb_BaudRate, 0))->currentText(),
                  QStringLiteral("9600"));
-        QCOMPARE(bench.find<QComboBox>(QStringLiteral("cbb_WorkMode0"))->currentIndex(), 0);
-        QCOMPARE(bench.text(QStringLiteral("edt_StaticIP")), QStringLiteral("192.168.0.7"));
+        QCOMPARE(bench.find<QComboBox>(PortControlName(control::cbb_WorkMode, 0))->currentIndex(),
+                 0);
+        QCOMPARE(bench.text(QString::fromLatin1(control::edt_StaticIP)),
+                 QStringLiteral("192.168.0.7"));
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_Imported"));
         bench.settle();
         QVERIFY(bench.heard.isEmpty());
@@ -77,18 +80,18 @@ private slots:
         const QString path = bench.programDir.filePath(QStringLiteral("bad.ini"));
         writeFile(path, "[port0]\nbaud_rate=7\n");
         bench.desktop.fileAnswers.enqueue(path);
-        bench.trigger(QStringLiteral("mniImport"));
+        bench.trigger(QString::fromLatin1(control::mniImport));
         QCOMPARE(bench.desktop.messages.size(), 1);
         QVERIFY2(bench.desktop.messages.first().text.contains(
                      QStringLiteral("bad.ini:2: [port0] baud_rate=7: refused")),
                  qPrintable(bench.desktop.messages.first().text));
-        QCOMPARE(bench.find<QComboBox>(QStringLiteral("cbb_BaudRate0"))->currentText(),
+        QCOMPARE(bench.find<QComboBox>(PortControlName(control::cbb_BaudRate, 0))->currentText(),
                  QStringLiteral("115200"));
     }
 
     void interfaceChoiceIsKeptInProgramIni() {
         MainWindowBench bench;
-        auto* menu = bench.find<QMenu>(QStringLiteral("mniInterface"));
+        auto* menu = bench.find<QMenu>(QString::fromLatin1(control::mniInterface));
         QCOMPARE(menu->title(), en("lang_Menu_Interface"));
         emit menu->aboutToShow();
         const QList<QAction*> choices = menu->actions();
@@ -112,7 +115,7 @@ private slots:
         QCOMPARE(window.findChild<QLabel*>(StatusPanelName(StatusPanel::CommandOutcome))->text(),
                  en("lang_Hint_NoInterface") + QStringLiteral("eth7"));
         QVERIFY(!bench.lan.pcNetwork().broadcastInterface());
-        auto* menu = window.findChild<QMenu*>(QStringLiteral("mniInterface"));
+        auto* menu = window.findChild<QMenu*>(QString::fromLatin1(control::mniInterface));
         emit menu->aboutToShow();
         QVERIFY(menu->actions().first()->isChecked()); // all interfaces, for now
         window.close();

@@ -1,6 +1,7 @@
 // "Open as local serial port..." on a port page: it starts ttybridge (here a stand-in
 // script that answers as the bridge does) to the chosen module's address and the page's
 // local port, shows the device, and says at close that the bridges go on running.
+#include "ControlNames.h"
 #include "MainWindowBench.h"
 
 #include <QApplication>
@@ -45,11 +46,11 @@ private slots:
     void opensTheChosenModulesPortAndSaysSoAtClose() {
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
-        auto* mode = bench.find<QComboBox>("cbb_WorkMode1");
+        auto* mode = bench.find<QComboBox>(PortControlName(control::cbb_WorkMode, 1));
         mode->setCurrentIndex(TcpServerMode);
         emit mode->activated(TcpServerMode);
-        const QString localPort = bench.text("edt_LocalPort1");
-        bench.click("btn_LocalSerial1");
+        const QString localPort = bench.text(PortControlName(control::edt_LocalPort, 1));
+        bench.click(PortControlName(control::btn_LocalSerial, 1));
         QTRY_COMPARE_WITH_TIMEOUT(bench.panel(StatusPanel::CommandOutcome),
                                   GetLangText("lang_Hint_LocalSerialOpened") + "/dev/pts/77", 5000);
         QFile arguments(m_bin.filePath("arguments"));
@@ -72,7 +73,7 @@ private slots:
 
     void needsAChosenModule() {
         MainWindowBench bench;
-        bench.click("btn_LocalSerial0");
+        bench.click(PortControlName(control::btn_LocalSerial, 0));
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), GetLangText("lang_Hint_NoTarget"));
     }
 
@@ -80,17 +81,17 @@ private slots:
         qputenv("PATH", "/nonexistent");
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
-        bench.click("btn_LocalSerial0");
+        bench.click(PortControlName(control::btn_LocalSerial, 0));
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), GetLangText("lang_Hint_NoBridge"));
         bench.window->close(); // nothing started: no message, nothing to wait for
     }
 
     void captionsInBothLanguages() {
         MainWindowBench bench;
-        QCOMPARE(bench.find<QPushButton>("btn_LocalSerial2")->text(),
+        QCOMPARE(bench.find<QPushButton>(PortControlName(control::btn_LocalSerial, 2))->text(),
                  QStringLiteral("Open as local serial port..."));
-        bench.trigger("mniEnglish1");
-        QCOMPARE(bench.find<QPushButton>("btn_LocalSerial2")->text(),
+        bench.trigger(control::mniEnglish1);
+        QCOMPARE(bench.find<QPushButton>(PortControlName(control::btn_LocalSerial, 2))->text(),
                  QString::fromUtf8("作为本地串口打开..."));
     }
 };

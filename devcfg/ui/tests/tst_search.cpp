@@ -1,4 +1,5 @@
 // The main window finding modules: search, list, replies, selection, web page, socket.
+#include "ControlNames.h"
 #include "GuardedApplication.h"
 #include "MainWindowBench.h"
 #include "untPublic.h"
@@ -37,8 +38,8 @@ private slots:
     void startsWithTheSearchPortOnPanelTwo() {
         MainWindowBench bench;
         QCOMPARE(bench.panel(StatusPanel::SearchPort), QStringLiteral(" Search Port:1901"));
-        QCOMPARE(bench.window->objectName(), QStringLiteral("frm_Main"));
-        QCOMPARE(bench.find<QWidget>("pnl_Client")->size(), QSize(807, 567));
+        QCOMPARE(bench.window->objectName(), QString::fromLatin1(control::frm_Main));
+        QCOMPARE(bench.find<QWidget>(control::pnl_Client)->size(), QSize(807, 567));
         QCOMPARE(bench.list()->model()->columnCount(), 4);
     }
 
@@ -113,9 +114,9 @@ private slots:
         bench.lan.lan().setDropFilter([](const platform::Datagram& datagram,
                                          const platform::Ipv4Address&,
                                          quint16) { return datagram.data.size() == 36; });
-        bench.click("btn_Read"); // no module selected: a text on panel 0 to watch
+        bench.click(control::btn_Read); // no module selected: a text on panel 0 to watch
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_NoTarget"));
-        bench.click("btn_Search");
+        bench.click(control::btn_Search);
         bench.settle();
         QCOMPARE(bench.heard.size(), 1); // the search left, and came back to the PC too
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_NoTarget"));
@@ -143,7 +144,7 @@ private slots:
         QFETCH(QByteArray, datagram);
         QFETCH(QString, panel0);
         MainWindowBench bench;
-        bench.click("btn_Read");
+        bench.click(control::btn_Read);
         bench.sendFromStranger(datagram);
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), panel0);
         QCOMPARE(bench.panel(StatusPanel::SearchPort), QStringLiteral(" Search Port:1901"));
@@ -161,7 +162,8 @@ private slots:
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
         bench.sendFromStranger(QByteArray(256, '\0'));
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_BeenRead"));
-        QCOMPARE(bench.find<QComboBox>("cbb_WorkMode0")->currentIndex(), 0);
+        QCOMPARE(bench.find<QComboBox>(PortControlName(control::cbb_WorkMode, 0))->currentIndex(),
+                 0);
     }
 
     void selectingA2002ModuleReadsIt() {
@@ -179,7 +181,7 @@ private slots:
         QVERIFY(!bench.overtime()->isActive());
         QCOMPARE(bench.heard.size(), 1);
         QCOMPARE(bench.heard.first().left(9).toHex(' '), QByteArray("ff 13 03 00 1a 2b 3c 00 07"));
-        QCOMPARE(bench.text("edt_StaticIP"), QStringLiteral("192.168.0.7"));
+        QCOMPARE(bench.text(control::edt_StaticIP), QStringLiteral("192.168.0.7"));
     }
 
     void selectingA2001ModuleOnlyWarns() {
@@ -203,7 +205,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(bench.window.get()));
         QCOMPARE(QApplication::focusWidget(), bench.list());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), bench.find(QStringLiteral("btn_Search")));
+        QCOMPARE(QApplication::focusWidget(), bench.find(QString::fromLatin1(control::btn_Search)));
     }
 
     void keysChooseTheHighlightedRow_data() {
@@ -242,7 +244,7 @@ private slots:
             QCOMPARE(bench.desktop.messages.size(), 1);
         }
         bench.heard.clear();
-        bench.click("btn_Reset");
+        bench.click(control::btn_Reset);
         QTRY_COMPARE(bench.heard.size(), 1);
         QCOMPARE(bench.heard.first().mid(3, 6).toHex(' ').toUpper(), mac);
     }
@@ -254,14 +256,14 @@ private slots:
                           QPoint(5, bench.list()->viewport()->height() - 3));
         QVERIFY(bench.window->SelectedMAC().isEmpty());
         QVERIFY(bench.window->SelectedRecord()); // kept for the upgrade
-        bench.click("btn_Reset");
+        bench.click(control::btn_Reset);
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), en("lang_Hint_NoTarget"));
     }
 
     void newSearchForgetsTheSelection() {
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
-        bench.click("btn_Search");
+        bench.click(control::btn_Search);
         QVERIFY(bench.window->SelectedMAC().isEmpty());
         QVERIFY(!bench.window->SelectedRecord());
         QTRY_COMPARE(bench.rows(), 4);
@@ -269,8 +271,8 @@ private slots:
 
     void twoPortReplyHidesThePortTwoPage() {
         MainWindowBench bench;
-        auto* pages = bench.find<QTabWidget>("pgc1");
-        const int ts3 = pages->indexOf(bench.find("ts3"));
+        auto* pages = bench.find<QTabWidget>(control::pgc1);
+        const int ts3 = pages->indexOf(bench.find(control::ts3));
         bench.readModule("192.168.0.8");
         QVERIFY(!pages->isTabVisible(ts3));
         bench.clickRow("192.168.0.7");
@@ -324,8 +326,8 @@ private slots:
     void webPageOfTheSelectedModule() {
         MainWindowBench bench;
         bench.readModule("192.168.0.7");
-        bench.find<QLineEdit>("edt_HTTPServerPort")->setText("80");
-        bench.click("btn_Open");
+        bench.find<QLineEdit>(control::edt_HTTPServerPort)->setText("80");
+        bench.click(control::btn_Open);
         QCOMPARE(bench.desktop.arpFlushes, 1);
         QCOMPARE(bench.desktop.openedUrls, QList<QUrl>{QUrl("http://192.168.0.7:80")});
     }
@@ -349,8 +351,8 @@ private slots:
         bench.search(4);
         if (selected)
             bench.clickRow("192.168.0.9"); // 2001: selected without a read
-        bench.find<QLineEdit>("edt_HTTPServerPort")->setText(httpPort);
-        bench.click("btn_Open");
+        bench.find<QLineEdit>(control::edt_HTTPServerPort)->setText(httpPort);
+        bench.click(control::btn_Open);
         QCOMPARE(bench.desktop.arpFlushes, flushes);
         QVERIFY(bench.desktop.openedUrls.isEmpty());
         QCOMPARE(bench.panel(StatusPanel::CommandOutcome), panel0);
@@ -361,12 +363,12 @@ private slots:
         MainWindowBench bench;
         bench.search(4);
         QCOMPARE(bench.panel(StatusPanel::DeviceCount), QStringLiteral(" On-line Device NUM:4"));
-        bench.trigger("mniEnglish1");
+        bench.trigger(control::mniEnglish1);
         QCOMPARE(bench.panel(StatusPanel::DeviceCount), QStringLiteral(" 在线设备数：4"));
         if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
             QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                      QStringLiteral("取消"));
-        bench.trigger("mniEnglish1");
+        bench.trigger(control::mniEnglish1);
         QCOMPARE(bench.panel(StatusPanel::DeviceCount), QStringLiteral(" On-line Device NUM:4"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
@@ -384,13 +386,13 @@ private slots:
         QVERIFY2(said.contains("Another copy of devcfg may be running"), qPrintable(said));
         QVERIFY2(said.endsWith("Device -> Search Port config"), qPrintable(said));
         QCOMPARE(panel2->toolTip(), said);
-        QTest::mouseClick(second.findChild<QWidget*>("btn_Search"), Qt::LeftButton);
+        QTest::mouseClick(second.findChild<QWidget*>(control::btn_Search), Qt::LeftButton);
         QCOMPARE(first.desktop.errors.size(), 1);
         QVERIFY(first.desktop.errors.first().contains("1901"));
         // Once the port is free, the next search binds it and replies come in.
         first.window.reset();
-        QTest::mouseClick(second.findChild<QWidget*>("btn_Search"), Qt::LeftButton);
-        const QAbstractItemModel* rows = second.findChild<QTreeView*>("lv1")->model();
+        QTest::mouseClick(second.findChild<QWidget*>(control::btn_Search), Qt::LeftButton);
+        const QAbstractItemModel* rows = second.findChild<QTreeView*>(control::lv1)->model();
         QTRY_COMPARE(rows->rowCount(), 4);
         QCOMPARE(first.desktop.errors.size(), 1);
     }

@@ -1,5 +1,6 @@
 // The main window and its dialogs on a small screen: a 1600 x 1000 screen at a scale factor
 // of 2 gives 800 x 500 device-independent pixels, less than the window's designed size.
+#include "ControlNames.h"
 #include "FakeDesktop.h"
 #include "MainWindowBench.h"
 #include "SmallScreen.h"
@@ -42,15 +43,15 @@ private slots:
         QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(menu),
                  qPrintable(describe(menu)));
         QVERIFY(bench.window->minimumWidth() < bench.window->maximumWidth());
-        auto* scroll = bench.find<QScrollArea>("scr_Client");
+        auto* scroll = bench.find<QScrollArea>(control::scr_Client);
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
-        scroll->ensureWidgetVisible(bench.find("btn_BaseSave"));
+        scroll->ensureWidgetVisible(bench.find(control::btn_BaseSave));
         QVERIFY(scroll->verticalScrollBar()->value() > 0);
     }
 
     void dialogsFitAndAreCentred() {
         MainWindowBench bench;
-        bench.trigger("mniN4");
+        bench.trigger(control::mniN4);
         fitsAndIsCentred(bench.log);
         Tfrm_About about(QString(), bench.window.get());
         about.show();

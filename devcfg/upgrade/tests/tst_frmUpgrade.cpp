@@ -1,5 +1,6 @@
 // The upgrade dialog driven by its controls' objectNames, on the virtual LAN with the
 // simulated boot loader.
+#include "ControlNames.h"
 #include "UpgradeLanFixture.h"
 #include "frmUpgrade.h"
 
@@ -43,16 +44,18 @@ struct Dialog {
             qFatal("no control %s", name);
         return found;
     }
-    QString info() { return control<QLabel>("lbl_Info")->text(); }
+    QString info() { return control<QLabel>(control::lbl_Info)->text(); }
     void fill(const QString& ip, const QString& mac, const QString& file) {
-        control<QLineEdit>("edt_IP")->setText(ip);
-        control<QLineEdit>("edt_MAC")->setText(mac);
-        control<QLineEdit>("edt_BinFileName")->setText(file);
+        control<QLineEdit>(control::edt_IP)->setText(ip);
+        control<QLineEdit>(control::edt_MAC)->setText(mac);
+        control<QLineEdit>(control::edt_BinFileName)->setText(file);
     }
-    void program() { QTest::mouseClick(control<QPushButton>("btn_Program"), Qt::LeftButton); }
+    void program() {
+        QTest::mouseClick(control<QPushButton>(control::btn_Program), Qt::LeftButton);
+    }
     bool buttonsEnabled() {
-        return control<QPushButton>("btn_Program")->isEnabled() &&
-               control<QPushButton>("btn_Exit")->isEnabled();
+        return control<QPushButton>(control::btn_Program)->isEnabled() &&
+               control<QPushButton>(control::btn_Exit)->isEnabled();
     }
 
     Tfrm_Upgrade form;
@@ -84,18 +87,21 @@ void TestFrmUpgrade::controlsCarryTheirNames() {
     UpgradeLan lan;
     FakeList list;
     Dialog dialog(lan, list);
-    QCOMPARE(dialog.form.objectName(), QStringLiteral("frm_Upgrade"));
+    QCOMPARE(dialog.form.objectName(), QString::fromLatin1(control::frm_Upgrade));
     for (const char* name :
-         {"grp1", "lbl_IP", "edt_IP", "lbl_MAC", "edt_MAC", "grp2", "edt_BinFileName", "btn_Browse",
-          "btn_Program", "btn_Exit", "lbl_Info", "pb1", "bvl1"})
+         {control::grp1, control::lbl_IP, control::edt_IP, control::lbl_MAC, control::edt_MAC,
+          control::grp2, control::edt_BinFileName, control::btn_Browse, control::btn_Program,
+          control::btn_Exit, control::lbl_Info, control::pb1, control::bvl1})
         QVERIFY2(dialog.form.findChild<QWidget*>(QString::fromLatin1(name)), name);
-    QVERIFY(dialog.form.findChild<QTimer*>(QStringLiteral("tmr_TmrOut")));
+    QVERIFY(dialog.form.findChild<QTimer*>(QString::fromLatin1(control::tmr_TmrOut)));
     QVERIFY(dialog.form.findChild<UpgradeExchange*>(QStringLiteral("idpsrvr1")));
-    QCOMPARE(dialog.control<QLineEdit>("edt_IP")->maxLength(), 15);
-    QCOMPARE(dialog.control<QLineEdit>("edt_MAC")->maxLength(), 17);
-    QCOMPARE(dialog.control<QLabel>("lbl_IP")->buddy(), dialog.control<QLineEdit>("edt_IP"));
-    QCOMPARE(dialog.control<QLabel>("lbl_MAC")->buddy(), dialog.control<QLineEdit>("edt_MAC"));
-    QCOMPARE(dialog.control<QPushButton>("btn_Program")->text(), QStringLiteral("Program"));
+    QCOMPARE(dialog.control<QLineEdit>(control::edt_IP)->maxLength(), 15);
+    QCOMPARE(dialog.control<QLineEdit>(control::edt_MAC)->maxLength(), 17);
+    QCOMPARE(dialog.control<QLabel>(control::lbl_IP)->buddy(),
+             dialog.control<QLineEdit>(control::edt_IP));
+    QCOMPARE(dialog.control<QLabel>(control::lbl_MAC)->buddy(),
+             dialog.control<QLineEdit>(control::edt_MAC));
+    QCOMPARE(dialog.control<QPushButton>(control::btn_Program)->text(), QStringLiteral("Program"));
     QCOMPARE(dialog.form.windowTitle(), QStringLiteral("Firmware Upgrade"));
 }
 
@@ -107,14 +113,14 @@ void TestFrmUpgrade::browseFillsFileName() {
     const QString path = lan.writeImage("x");
     desktop.fileAnswers.enqueue(path);
     desktop.fileAnswers.enqueue(std::nullopt);
-    auto* browse = dialog.control<QPushButton>("btn_Browse");
+    auto* browse = dialog.control<QPushButton>(control::btn_Browse);
 
     const int width = dialog.form.width();
     QTest::mouseClick(browse, Qt::LeftButton);
-    QCOMPARE(dialog.control<QLineEdit>("edt_BinFileName")->text(), path);
+    QCOMPARE(dialog.control<QLineEdit>(control::edt_BinFileName)->text(), path);
     QCOMPARE(desktop.fileFilters, QStringList{"Firmware images (*.bin)"});
     QTest::mouseClick(browse, Qt::LeftButton); // cancelled: the name stays
-    QCOMPARE(dialog.control<QLineEdit>("edt_BinFileName")->text(), path);
+    QCOMPARE(dialog.control<QLineEdit>(control::edt_BinFileName)->text(), path);
     // A long path scrolls in its field; the dialog keeps its width.
     desktop.fileAnswers.enqueue(lan.directory.filePath(QString(300, 'p') + ".bin"));
     QTest::mouseClick(browse, Qt::LeftButton);
@@ -129,13 +135,13 @@ void TestFrmUpgrade::takeSelectionCopiesChosenModule() {
     dialog.fill(QStringLiteral("10.0.0.1"), QStringLiteral("11 22 33 44 55 66"), {});
 
     dialog.form.TakeSelection(); // nothing chosen: the fields stay
-    QCOMPARE(dialog.control<QLineEdit>("edt_IP")->text(), QStringLiteral("10.0.0.1"));
+    QCOMPARE(dialog.control<QLineEdit>(control::edt_IP)->text(), QStringLiteral("10.0.0.1"));
 
     list.selectedIP = ModuleIP;
     list.selectedMAC = ModuleMacText;
     dialog.form.TakeSelection();
-    QCOMPARE(dialog.control<QLineEdit>("edt_IP")->text(), ModuleIP);
-    QCOMPARE(dialog.control<QLineEdit>("edt_MAC")->text(), ModuleMacText);
+    QCOMPARE(dialog.control<QLineEdit>(control::edt_IP)->text(), ModuleIP);
+    QCOMPARE(dialog.control<QLineEdit>(control::edt_MAC)->text(), ModuleMacText);
 }
 
 void TestFrmUpgrade::emptyTargetIsRefused() {
@@ -184,7 +190,7 @@ void TestFrmUpgrade::upgradeRunsToSuccess() {
                               QStringLiteral(" Upgrade successful.please restore factory default."),
                               Patience);
     QCOMPARE(lan.bootLoader.receivedImage(), image);
-    QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 100);
+    QCOMPARE(dialog.control<QProgressBar>(control::pb1)->value(), 100);
     QVERIFY(dialog.buttonsEnabled());
 }
 
@@ -208,14 +214,14 @@ void TestFrmUpgrade::reopenedDialogStartsAfresh() {
     dialog.program();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.buttonsEnabled(), Patience);
     QVERIFY(!dialog.info().isEmpty());
-    QTest::mouseClick(dialog.control<QPushButton>("btn_Exit"), Qt::LeftButton);
+    QTest::mouseClick(dialog.control<QPushButton>(control::btn_Exit), Qt::LeftButton);
     holder->close(); // else the reopened dialog rightly reports the port held
 
     dialog.form.show();
 
     QCOMPARE(dialog.info(), QString());
-    QCOMPARE(dialog.control<QLabel>("lbl_Info")->toolTip(), QString());
-    QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 0);
+    QCOMPARE(dialog.control<QLabel>(control::lbl_Info)->toolTip(), QString());
+    QCOMPARE(dialog.control<QProgressBar>(control::pb1)->value(), 0);
 }
 
 void TestFrmUpgrade::cannotCloseWhileRunning() {
@@ -248,7 +254,7 @@ void TestFrmUpgrade::progressTextAndBar() {
     tftp->send(sim::BootLoaderSimulator::buildReadRequest(), platform::Ipv4Address(PcIP), TftpPort);
 
     QTRY_COMPARE_WITH_TIMEOUT(dialog.info(), QStringLiteral(" Upgrade progress...50%"), Patience);
-    QCOMPARE(dialog.control<QProgressBar>("pb1")->value(), 50);
+    QCOMPARE(dialog.control<QProgressBar>(control::pb1)->value(), 50);
     // A language switch says the progress again, percentage and all.
     SetIsChinese(true);
     dialog.form.RetranslateInfo();
@@ -287,8 +293,8 @@ void TestFrmUpgrade::portInUseShowsFailure() {
     dialog.program();
 
     QVERIFY2(dialog.info().contains(QLatin1String("UDP port 67")), qPrintable(dialog.info()));
-    QVERIFY2(dialog.control<QLabel>("lbl_Info")->toolTip().contains(QLatin1String("67")),
-             qPrintable(dialog.control<QLabel>("lbl_Info")->toolTip()));
+    QVERIFY2(dialog.control<QLabel>(control::lbl_Info)->toolTip().contains(QLatin1String("67")),
+             qPrintable(dialog.control<QLabel>(control::lbl_Info)->toolTip()));
     QVERIFY(dialog.buttonsEnabled());
 }
 
@@ -330,7 +336,7 @@ void TestFrmUpgrade::exitClosesSockets() {
     auto probe = lan.pc.createSocket();
     QVERIFY(!probe->bind(TftpPort));
 
-    QTest::mouseClick(dialog.control<QPushButton>("btn_Exit"), Qt::LeftButton);
+    QTest::mouseClick(dialog.control<QPushButton>(control::btn_Exit), Qt::LeftButton);
 
     QVERIFY(!dialog.form.isVisible());
     QVERIFY(probe->bind(TftpPort));
