@@ -102,7 +102,7 @@ public:
         const int count = int(replies.size());
         for (int t = 0; t < threads; ++t) {
             const int first = count * t / threads, last = count * (t + 1) / threads;
-            workers.emplace_back([this, &replies, port, mode, &taken, first, last] {
+            m_workers.emplace_back([this, &replies, port, mode, &taken, first, last] {
                 sendShare(replies.mid(first, last - first), port, mode, taken);
             });
         }
@@ -110,13 +110,13 @@ public:
     ~Sender() { finish(); }
     // Waits for the last send.
     void finish() {
-        for (std::thread& worker : workers) {
+        for (std::thread& worker : m_workers) {
             if (worker.joinable())
                 worker.join();
         }
     }
-    qint64 firstSentNs() const { return firstNs.load(); }
-    qint64 sendNs() const { return lastNs.load() - firstNs.load(); }
+    qint64 firstSentNs() const { return m_firstNs.load(); }
+    qint64 sendNs() const { return m_lastNs.load() - m_firstNs.load(); }
 
 private:
     // In runs of SendBatch datagrams per call.
@@ -128,7 +128,7 @@ private:
         std::array<mmsghdr, SendBatch> messages{};
         qint64 expected = 0;
         const qint64 now = nowNs();
-        while (!firstNs.compare_exchange_weak(expected, now) && (expected == 0 || now < expected))
+        while (!m_firstNs.compare_exchange_weak(expected, now) && (expected == 0 || now < expected))
             ;
         const int count = int(share.size());
         for (int done = 0; done < count;) {
@@ -148,11 +148,11 @@ private:
             if (sentNow <= 0)
                 break;
             done += sentNow;
-            sent += sentNow;
+            m_sent += sentNow;
         }
         const qint64 end = nowNs();
-        qint64 latest = lastNs.load();
-        while (end > latest && !lastNs.compare_exchange_weak(latest, end))
+        qint64 latest = m_lastNs.load();
+        while (end > latest && !m_lastNs.compare_exchange_weak(latest, end))
             ;
         ::close(fd);
     }
@@ -160,7 +160,7 @@ private:
     // False when the receiver took nothing for QuietLimitMs.
     bool waitForRoom(int batch, const std::atomic<int>& taken) const {
         const qint64 deadline = nowNs() + qint64(QuietLimitMs) * 1000000;
-        while (sent.load() + batch - taken.load(std::memory_order_relaxed) > MaxWaiting) {
+        while (m_sent.load() + batch - taken.load(std::memory_order_relaxed) > MaxWaiting) {
             if (nowNs() > deadline)
                 return false;
             // Sleeps rather than spins: on a busy machine a spinning sender takes the
@@ -170,10 +170,10 @@ private:
         return true;
     }
 
-    std::atomic<int> sent{0};
-    std::atomic<qint64> firstNs{0};
-    std::atomic<qint64> lastNs{0};
-    std::vector<std::thread> workers;
+    std::atomic<int> m_sent{0};
+    std::atomic<qint64> m_firstNs{0};
+    std::atomic<qint64> m_lastNs{0};
+    std::vector<std::thread> m_workers;
 };
 
 struct Figures {
@@ -271,67 +271,67 @@ Figures platformSocketAlone(platform::UdpNetwork& network, const QList<QByteArra
 class CountingSocket final : public platform::UdpSocket {
 public:
     CountingSocket(std::unique_ptr<platform::UdpSocket> inner, std::atomic<int>& taken)
-        : inner(std::move(inner)) {
-        connect(this->inner.get(), &platform::UdpSocket::received, this,
+        : m_inner(std::move(inner)) {
+        connect(this->m_inner.get(), &platform::UdpSocket::received, this,
                 [this, &taken](const platform::Datagram& datagram) {
                     taken.fetch_add(1, std::memory_order_relaxed);
                     emit received(datagram);
                 });
     }
-    bool bind(quint16 port, QString* error) override { return inner->bind(port, error); }
-    void close() override { inner->close(); }
-    bool isBound() const override { return inner->isBound(); }
-    quint16 localPort() const override { return inner->localPort(); }
+    bool bind(quint16 port, QString* error) override { return m_inner->bind(port, error); }
+    void close() override { m_inner->close(); }
+    bool isBound() const override { return m_inner->isBound(); }
+    quint16 localPort() const override { return m_inner->localPort(); }
     bool send(const QByteArray& data, const platform::Ipv4Address& to, quint16 port,
               QString* error) override {
-        return inner->send(data, to, port, error);
+        return m_inner->send(data, to, port, error);
     }
 
 private:
-    std::unique_ptr<platform::UdpSocket> inner;
+    std::unique_ptr<platform::UdpSocket> m_inner;
 };
 
 class CountingNetwork final : public platform::UdpNetwork {
 public:
     CountingNetwork(platform::UdpNetwork& inner, std::atomic<int>& taken)
-        : inner(inner), taken(taken) {}
+        : m_inner(inner), m_taken(taken) {}
     std::unique_ptr<platform::UdpSocket> createSocket() override {
-        return std::make_unique<CountingSocket>(inner.createSocket(), taken);
+        return std::make_unique<CountingSocket>(m_inner.createSocket(), m_taken);
     }
-    QList<platform::LocalInterface> interfaces() const override { return inner.interfaces(); }
+    QList<platform::LocalInterface> interfaces() const override { return m_inner.interfaces(); }
     bool isOwnAddress(const platform::Ipv4Address& address) const override {
-        return inner.isOwnAddress(address);
+        return m_inner.isOwnAddress(address);
     }
 
 private:
-    platform::UdpNetwork& inner;
-    std::atomic<int>& taken;
+    platform::UdpNetwork& m_inner;
+    std::atomic<int>& m_taken;
 };
 
 // Notes the end of the first paint of the list that shows every row.
 class PaintWatch final : public QObject {
 public:
-    PaintWatch(QTreeView* list, int rows) : list(list), rows(rows) {
+    PaintWatch(QTreeView* list, int rows) : m_list(list), m_rows(rows) {
         list->viewport()->installEventFilter(this);
     }
-    qint64 paintedNs() const { return painted; }
+    qint64 paintedNs() const { return m_painted; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && painted == 0 && !pending &&
-            list->model()->rowCount() == rows) {
-            pending = true;
+        if (event->type() == QEvent::Paint && m_painted == 0 && !m_pending &&
+            m_list->model()->rowCount() == m_rows) {
+            m_pending = true;
             // Runs once this paint, and the flush of the window it belongs to, are done.
-            QTimer::singleShot(0, this, [this] { painted = nowNs(); });
+            QTimer::singleShot(0, this, [this] { m_painted = nowNs(); });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QTreeView* list;
-    int rows;
-    bool pending = false;
-    qint64 painted = 0;
+    QTreeView* m_list;
+    int m_rows;
+    bool m_pending = false;
+    qint64 m_painted = 0;
 };
 
 Figures mainWindow(platform::UdpNetwork& realNetwork, const QList<QByteArray>& replies, Mode mode,

@@ -27,26 +27,26 @@ constexpr auto IoTimeout = std::chrono::seconds(20);
 class Checksum {
 public:
     void add(const unsigned char* data, size_t size) {
-        if (pendingSize_ > 0) {
-            const size_t take = std::min(sizeof pending_ - pendingSize_, size);
-            std::memcpy(pending_ + pendingSize_, data, take);
-            pendingSize_ += take;
+        if (m_pendingSize > 0) {
+            const size_t take = std::min(sizeof m_pending - m_pendingSize, size);
+            std::memcpy(m_pending + m_pendingSize, data, take);
+            m_pendingSize += take;
             data += take;
             size -= take;
-            if (pendingSize_ < sizeof pending_)
+            if (m_pendingSize < sizeof m_pending)
                 return;
-            mix(load(pending_));
-            pendingSize_ = 0;
+            mix(load(m_pending));
+            m_pendingSize = 0;
         }
         for (; size >= 8; data += 8, size -= 8)
             mix(load(data));
-        std::memcpy(pending_, data, size);
-        pendingSize_ = size;
+        std::memcpy(m_pending, data, size);
+        m_pendingSize = size;
     }
     bool operator==(const Checksum& other) const {
-        return lanes_ == other.lanes_ && words_ == other.words_ &&
-               pendingSize_ == other.pendingSize_ &&
-               std::memcmp(pending_, other.pending_, pendingSize_) == 0;
+        return m_lanes == other.m_lanes && m_words == other.m_words &&
+               m_pendingSize == other.m_pendingSize &&
+               std::memcmp(m_pending, other.m_pending, m_pendingSize) == 0;
     }
 
 private:
@@ -56,38 +56,38 @@ private:
         return word;
     }
     void mix(uint64_t word) {
-        uint64_t& lane = lanes_[words_++ & 3];
+        uint64_t& lane = m_lanes[m_words++ & 3];
         lane = (lane ^ word) * 0x9e3779b97f4a7c15ull;
     }
 
-    std::array<uint64_t, 4> lanes_{1, 2, 3, 4};
-    uint64_t words_ = 0;
-    unsigned char pending_[8] = {};
-    size_t pendingSize_ = 0;
+    std::array<uint64_t, 4> m_lanes{1, 2, 3, 4};
+    uint64_t m_words = 0;
+    unsigned char m_pending[8] = {};
+    size_t m_pendingSize = 0;
 };
 
 class Connection {
 public:
-    explicit Connection(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    explicit Connection(uint16_t port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const int on = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             throw std::runtime_error("cannot connect to the relay");
     }
-    ~Connection() { ::close(fd_); }
+    ~Connection() { ::close(m_fd); }
     // Wakes and fails whoever waits on this connection.
-    void shutdown() { ::shutdown(fd_, SHUT_RDWR); }
+    void shutdown() { ::shutdown(m_fd, SHUT_RDWR); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     void sendAll(const unsigned char* data, size_t size) {
         while (size > 0) {
             waitFor(POLLOUT);
-            const ssize_t sent = ::send(fd_, data, size, MSG_NOSIGNAL);
+            const ssize_t sent = ::send(m_fd, data, size, MSG_NOSIGNAL);
             if (sent <= 0)
                 throw std::runtime_error("the relay closed a connection while sending");
             data += sent;
@@ -97,7 +97,7 @@ public:
     // Some bytes, at most size.
     size_t receiveSome(unsigned char* data, size_t size) {
         waitFor(POLLIN);
-        const ssize_t received = ::recv(fd_, data, size, 0);
+        const ssize_t received = ::recv(m_fd, data, size, 0);
         if (received <= 0)
             throw std::runtime_error("the relay closed a connection while receiving");
         return static_cast<size_t>(received);
@@ -112,12 +112,12 @@ public:
 
 private:
     void waitFor(short events) {
-        pollfd entry{fd_, events, 0};
+        pollfd entry{m_fd, events, 0};
         const int ms = static_cast<int>(std::chrono::milliseconds(IoTimeout).count());
         if (::poll(&entry, 1, ms) <= 0)
             throw std::runtime_error("no progress through the relay for 20 s");
     }
-    int fd_;
+    int m_fd;
 };
 
 std::vector<unsigned char> pattern(size_t size) {

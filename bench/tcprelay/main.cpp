@@ -105,27 +105,27 @@ public:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, "ncat", &files, nullptr, const_cast<char**>(arguments), environ) !=
+        if (posix_spawnp(&m_pid, "ncat", &files, nullptr, const_cast<char**>(arguments), environ) !=
             0)
-            pid_ = -1;
+            m_pid = -1;
         posix_spawn_file_actions_destroy(&files);
-        for (int attempt = 0; pid_ > 0 && attempt < 100 && !ready_; ++attempt) {
+        for (int attempt = 0; m_pid > 0 && attempt < 100 && !m_ready; ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ready_ = accepts(port);
+            m_ready = accepts(port);
         }
     }
     ~Broker() {
-        if (pid_ <= 0)
+        if (m_pid <= 0)
             return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
     }
-    bool ready() const { return ready_; }
-    double cpuSeconds() const { return statCpuSeconds("/proc/" + std::to_string(pid_) + "/stat"); }
+    bool ready() const { return m_ready; }
+    double cpuSeconds() const { return statCpuSeconds("/proc/" + std::to_string(m_pid) + "/stat"); }
 
 private:
-    pid_t pid_ = -1;
-    bool ready_ = false;
+    pid_t m_pid = -1;
+    bool m_ready = false;
 };
 
 // The machine's load over the last minute: pauses grow when other work takes the cores.

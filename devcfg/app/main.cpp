@@ -37,9 +37,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(programName);
     QCoreApplication::setApplicationVersion(devcfg::GetVersionText());
     // A command word runs without a window: Qt Core only, no display needed.
-    if (argc > 1 && devcfg::IsCommandWord(QString::fromLocal8Bit(argv[1]))) {
+    if (argc > 1 && devcfg::isCommandWord(QString::fromLocal8Bit(argv[1]))) {
         const QCoreApplication console(argc, argv);
-        return devcfg::RunCommandLine(
+        return devcfg::runCommandLine(
             QCoreApplication::arguments().mid(1), nullptr,
             platform::programFilesDir(platform::currentProgramFolders(programName)));
     }

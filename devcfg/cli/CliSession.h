@@ -37,11 +37,11 @@ struct Target {
 
 // The MAC arguments as targets; `all` searches and asks first (unless --yes). nullopt
 // after saying why (then *exitCode holds the code to end with).
-std::optional<QList<Target>> ResolveTargets(Session& session, const QStringList& arguments,
+std::optional<QList<Target>> resolveTargets(Session& session, const QStringList& arguments,
                                             int* exitCode);
 // Fills in the search reply of each target that answers a search (ending as soon as all
 // have); targets that do not answer keep none.
-void FindTargets(Session& session, QList<Target>& targets);
+void findTargets(Session& session, QList<Target>& targets);
 
 // The per-module outcome of a batch, said on stderr as it comes and gathered for the
 // result on stdout.
@@ -65,15 +65,15 @@ private:
 
 // The command words; run one (arguments after the program name). network: null for the
 // PC's own network.
-bool IsCommandWord(const QString& word);
-int RunCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
+bool isCommandWord(const QString& word);
+int runCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
                    const QString& programDir);
 
 // The commands, each given a ready session.
-int RunSearch(Session& session);
-int RunRead(Session& session);
-int RunWrite(Session& session);
-int RunSimpleCommand(Session& session, quint8 code, const QString& done);
-int RunUpgrade(Session& session);
+int runSearch(Session& session);
+int runRead(Session& session);
+int runWrite(Session& session);
+int runSimpleCommand(Session& session, quint8 code, const QString& done);
+int runUpgrade(Session& session);
 
 } // namespace devcfg

@@ -149,18 +149,18 @@ bool prepare(Session& session, int* exitCode) {
 
 int dispatch(Session& session, const QString& word) {
     if (word == QLatin1String("search"))
-        return RunSearch(session);
+        return runSearch(session);
     if (word == QLatin1String("read"))
-        return RunRead(session);
+        return runRead(session);
     if (word == QLatin1String("write"))
-        return RunWrite(session);
+        return runWrite(session);
     if (word == QLatin1String("save"))
-        return RunSimpleCommand(session, cmdSaveConfig, QStringLiteral("saved"));
+        return runSimpleCommand(session, cmdSaveConfig, QStringLiteral("saved"));
     if (word == QLatin1String("reset"))
-        return RunSimpleCommand(session, cmdReset, QStringLiteral("reset"));
+        return runSimpleCommand(session, cmdReset, QStringLiteral("reset"));
     if (word == QLatin1String("default"))
-        return RunSimpleCommand(session, cmdLoadDefault, QStringLiteral("defaults loaded"));
-    return RunUpgrade(session);
+        return runSimpleCommand(session, cmdLoadDefault, QStringLiteral("defaults loaded"));
+    return runUpgrade(session);
 }
 
 } // namespace
@@ -169,11 +169,11 @@ void Session::say(const QString& line) const {
     platform::printError(QString::fromLatin1(ProgramName), line);
 }
 
-bool IsCommandWord(const QString& word) {
+bool isCommandWord(const QString& word) {
     return platform::findCommand(commandDefinitions(), word) != nullptr;
 }
 
-int RunCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
+int runCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
                    const QString& programDir) {
     platform::CommandLine line = platform::parseCommandLine(
         {QString::fromLatin1(ProgramName), commandDefinitions(), commonOptions}, arguments);
@@ -192,7 +192,7 @@ int RunCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
     return dispatch(session, line.word);
 }
 
-std::optional<QList<Target>> ResolveTargets(Session& session, const QStringList& arguments,
+std::optional<QList<Target>> resolveTargets(Session& session, const QStringList& arguments,
                                             int* exitCode) {
     *exitCode = platform::ExitUsage;
     QList<Target> targets;
@@ -232,7 +232,7 @@ std::optional<QList<Target>> ResolveTargets(Session& session, const QStringList&
     return targets;
 }
 
-void FindTargets(Session& session, QList<Target>& targets) {
+void findTargets(Session& session, QList<Target>& targets) {
     const auto missing = [&targets](const QList<SearchRow>& rows) {
         return std::count_if(targets.begin(), targets.end(), [&rows](const Target& target) {
             const QString mac = platform::macSpacedText(target.mac);

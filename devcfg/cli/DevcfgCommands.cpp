@@ -27,7 +27,7 @@ std::optional<QByteArray> readImage(Session& session, const Target& target, quin
         return std::nullopt;
     }
     if (answer->kind != ReplyKind::Config) {
-        *error = AnswerText(*answer);
+        *error = answerText(*answer);
         return std::nullopt;
     }
     return answer->data;
@@ -46,7 +46,7 @@ QString commandFailure(Session& session, const Target& target, quint8 code,
     // Loading the defaults may be answered with the configuration itself.
     const bool done = answer->kind == ReplyKind::Ack ||
                       (code == cmdLoadDefault && answer->kind == ReplyKind::Config);
-    return done ? QString() : AnswerText(*answer);
+    return done ? QString() : answerText(*answer);
 }
 
 QJsonObject rowJson(const SearchRow& row) {
@@ -206,7 +206,7 @@ QList<Target> tableTargets(const WritePlan& plan) {
 
 } // namespace
 
-int RunSearch(Session& session) {
+int runSearch(Session& session) {
     const platform::ParsedCommand& command = session.command;
     bool expectOk = true;
     const int expected = command.isSet(QStringLiteral("expect"))
@@ -261,13 +261,13 @@ int RunSearch(Session& session) {
                        : platform::batchExitCode(int(rows.size()) - unread, unread);
 }
 
-int RunRead(Session& session) {
+int runRead(Session& session) {
     const platform::ParsedCommand& command = session.command;
     int exitCode = platform::ExitUsage;
-    std::optional<QList<Target>> targets = ResolveTargets(session, command.positional, &exitCode);
+    std::optional<QList<Target>> targets = resolveTargets(session, command.positional, &exitCode);
     if (!targets)
         return exitCode;
-    FindTargets(session, *targets);
+    findTargets(session, *targets);
     const Target& target = targets->first();
     QString error;
     const quint8 code = command.isSet(QStringLiteral("temporary")) ? quint8(cmdReadTempConfig)
@@ -298,7 +298,7 @@ int RunRead(Session& session) {
     return platform::ExitSuccess;
 }
 
-int RunWrite(Session& session) {
+int runWrite(Session& session) {
     const platform::ParsedCommand& command = session.command;
     if (!command.isSet(QStringLiteral("in"))) {
         session.say(QStringLiteral("write needs --in FILE (see `devcfg help write`)"));
@@ -317,7 +317,7 @@ int RunWrite(Session& session) {
     else if (command.positional.isEmpty())
         session.say(QStringLiteral("write needs the modules: MAC... or all, or a --table"));
     else
-        targets = ResolveTargets(session, command.positional, &exitCode);
+        targets = resolveTargets(session, command.positional, &exitCode);
     if (!targets)
         return exitCode;
     QStringList refusals;
@@ -339,10 +339,10 @@ int RunWrite(Session& session) {
     return report.finish();
 }
 
-int RunSimpleCommand(Session& session, quint8 code, const QString& done) {
+int runSimpleCommand(Session& session, quint8 code, const QString& done) {
     int exitCode = platform::ExitUsage;
     const std::optional<QList<Target>> targets =
-        ResolveTargets(session, session.command.positional, &exitCode);
+        resolveTargets(session, session.command.positional, &exitCode);
     if (!targets)
         return exitCode;
     BatchReport report(session, done, int(targets->size()));

@@ -80,7 +80,7 @@ QString upgradeOne(UpgradeExchange& exchange, const UpgradeJob& job, BatchReport
 
 } // namespace
 
-int RunUpgrade(Session& session) {
+int runUpgrade(Session& session) {
     const platform::ParsedCommand& command = session.command;
     const QString ip = command.value(QStringLiteral("ip"));
     if (!command.isSet(QStringLiteral("image"))) {
@@ -97,11 +97,11 @@ int RunUpgrade(Session& session) {
         return platform::ExitFailure;
     }
     int exitCode = platform::ExitUsage;
-    std::optional<QList<Target>> targets = ResolveTargets(session, command.positional, &exitCode);
+    std::optional<QList<Target>> targets = resolveTargets(session, command.positional, &exitCode);
     if (!targets)
         return exitCode;
     // The search replies also say whether each module takes an enciphered image.
-    FindTargets(session, *targets);
+    findTargets(session, *targets);
     QList<QByteArray> records;
     for (const Target& target : *targets) {
         if (target.row)

@@ -93,7 +93,7 @@ std::optional<Answer> DeviceClient::command(const platform::MacBytes& mac, quint
     return answer;
 }
 
-QString AnswerText(const Answer& answer) {
+QString answerText(const Answer& answer) {
     switch (answer.kind) {
     case ReplyKind::Ack:
         return QStringLiteral("ACK");

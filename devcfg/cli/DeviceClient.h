@@ -58,6 +58,6 @@ private:
 };
 
 // The answer as a short outcome text: "ACK", "wrong user name or password", ...
-QString AnswerText(const Answer& answer);
+QString answerText(const Answer& answer);
 
 } // namespace devcfg

@@ -34,11 +34,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(programName);
     QCoreApplication::setApplicationVersion(QString::fromLatin1(modsetup::ProgramVersion));
     // A command word runs without a window: Qt Core only, no display needed.
-    if (argc > 1 && modsetup::IsCommandWord(QString::fromLocal8Bit(argv[1]))) {
+    if (argc > 1 && modsetup::isCommandWord(QString::fromLocal8Bit(argv[1]))) {
         const QCoreApplication console(argc, argv);
         const std::unique_ptr<platform::UdpNetwork> network = platform::createRealUdpNetwork();
         const std::unique_ptr<platform::SerialPort> port = platform::createSerialPort();
-        return modsetup::RunCommandLine(
+        return modsetup::runCommandLine(
             QCoreApplication::arguments().mid(1), *network, *port,
             platform::programFilesDir(platform::currentProgramFolders(programName)));
     }

@@ -309,7 +309,7 @@ int runRead(Session& session) {
         say(QStringLiteral("not read: ") + failure);
         return platform::ExitFailure;
     }
-    const QString text = WriteModuleFile(*area, mac, version);
+    const QString text = writeModuleFile(*area, mac, version);
     const QString out = command.value(QStringLiteral("out"));
     if (!out.isEmpty() && !writeFile(out, text))
         return platform::ExitFailure;
@@ -385,7 +385,7 @@ QList<Outcome> writeLan(Session& session, const QList<MacAddress>& macs,
             continue;
         }
         ParameterArea area = areaOf(*module->record);
-        ApplyModuleSettings(area, settings);
+        applyModuleSettings(area, settings);
         QString error;
         if (!makecfgbuf(area, &error)) {
             outcomes.append({macText(mac), error});
@@ -406,7 +406,7 @@ Outcome writeSerial(Session& session, const SerialTarget& target,
     std::optional<ParameterArea> area = readSerial(session, target, &failure);
     if (!area)
         return {module, QStringLiteral("reading: ") + failure};
-    ApplyModuleSettings(*area, settings);
+    applyModuleSettings(*area, settings);
     SerialExchange exchange(session.serialPort, session.lang, target.pattern);
     const QStringList lines = runSerial(
         target, exchange, [&](const QString& port) { exchange.writeConfig(port, *area); });
@@ -421,7 +421,7 @@ int runWrite(Session& session) {
     if (!command.isSet(QStringLiteral("in")))
         return usage(QStringLiteral("write"), QStringLiteral("write needs --in FILE"));
     QString error;
-    const auto settings = ReadModuleFile(command.value(QStringLiteral("in")), &error);
+    const auto settings = readModuleFile(command.value(QStringLiteral("in")), &error);
     if (!settings) {
         say(error + QStringLiteral("; nothing was sent"));
         return platform::ExitFailure;
@@ -522,11 +522,11 @@ int dispatch(Session& session, const QString& word) {
 
 } // namespace
 
-bool IsCommandWord(const QString& word) {
+bool isCommandWord(const QString& word) {
     return platform::findCommand(commandDefinitions(), word) != nullptr;
 }
 
-int RunCommandLine(const QStringList& arguments, platform::UdpNetwork& network,
+int runCommandLine(const QStringList& arguments, platform::UdpNetwork& network,
                    platform::SerialPort& serialPort, const QString& programDir) {
     platform::CommandLine line =
         platform::parseCommandLine({QString::fromLatin1(Program), commandDefinitions(),

@@ -13,9 +13,9 @@ class UdpNetwork;
 
 namespace modsetup {
 
-bool IsCommandWord(const QString& word);
+bool isCommandWord(const QString& word);
 // arguments: after the program name. programDir: setting.ini, lang.txt and log.txt.
-int RunCommandLine(const QStringList& arguments, platform::UdpNetwork& network,
+int runCommandLine(const QStringList& arguments, platform::UdpNetwork& network,
                    platform::SerialPort& serialPort, const QString& programDir);
 
 } // namespace modsetup

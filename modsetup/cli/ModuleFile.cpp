@@ -79,7 +79,7 @@ Field flagField(const char* key, std::size_t index) {
 }
 
 const std::vector<Field>& fields() {
-    static const std::vector<Field> all{
+    static const std::vector<Field> All{
         {"work_mode", Field::List, 0,
          QStringList{WorkModeItems[0], WorkModeItems[1], WorkModeItems[2], WorkModeItems[3]},
          [](const ParameterArea& a) {
@@ -107,7 +107,7 @@ const std::vector<Field>& fields() {
         flagField("id_on_connect", 0),
         flagField("id_with_data", 1),
     };
-    return all;
+    return All;
 }
 
 const Field* findField(const QString& key) {
@@ -158,7 +158,7 @@ QStringList fieldKeys() {
 
 } // namespace
 
-QString WriteModuleFile(const ParameterArea& area, const QString& mac, const QString& version) {
+QString writeModuleFile(const ParameterArea& area, const QString& mac, const QString& version) {
     QString text = QStringLiteral("; modsetup configuration file: applied by `modsetup write`\n"
                                   "[module]\nmac=%1\n")
                        .arg(mac);
@@ -169,7 +169,7 @@ QString WriteModuleFile(const ParameterArea& area, const QString& mac, const QSt
     return text;
 }
 
-std::optional<QList<ModuleSetting>> ParseModuleText(const QString& text, const QString& fileName,
+std::optional<QList<ModuleSetting>> parseModuleText(const QString& text, const QString& fileName,
                                                     QString* error) {
     const std::optional<QList<platform::KeyLine>> lines =
         platform::parseKeyLines(text, fileName, error);
@@ -204,12 +204,12 @@ std::optional<QList<ModuleSetting>> ParseModuleText(const QString& text, const Q
     return settings;
 }
 
-std::optional<QList<ModuleSetting>> ReadModuleFile(const QString& path, QString* error) {
+std::optional<QList<ModuleSetting>> readModuleFile(const QString& path, QString* error) {
     const std::optional<QString> text = platform::readTextFile(path, error);
-    return text ? ParseModuleText(*text, path, error) : std::nullopt;
+    return text ? parseModuleText(*text, path, error) : std::nullopt;
 }
 
-void ApplyModuleSettings(ParameterArea& area, const QList<ModuleSetting>& settings) {
+void applyModuleSettings(ParameterArea& area, const QList<ModuleSetting>& settings) {
     for (const ModuleSetting& setting : settings)
         findField(setting.key)->set(area, setting.value);
 }

@@ -13,7 +13,7 @@
 
 namespace modsetup {
 
-QString WriteModuleFile(const ParameterArea& area, const QString& mac, const QString& version);
+QString writeModuleFile(const ParameterArea& area, const QString& mac, const QString& version);
 
 struct ModuleSetting {
     QString key;   // canonical
@@ -22,10 +22,10 @@ struct ModuleSetting {
 };
 
 // nullopt with *error "FILE:LINE: key=value: refused; accepted: ..." for the first bad line.
-std::optional<QList<ModuleSetting>> ParseModuleText(const QString& text, const QString& fileName,
+std::optional<QList<ModuleSetting>> parseModuleText(const QString& text, const QString& fileName,
                                                     QString* error);
-std::optional<QList<ModuleSetting>> ReadModuleFile(const QString& path, QString* error);
+std::optional<QList<ModuleSetting>> readModuleFile(const QString& path, QString* error);
 
-void ApplyModuleSettings(ParameterArea& area, const QList<ModuleSetting>& settings);
+void applyModuleSettings(ParameterArea& area, const QList<ModuleSetting>& settings);
 
 } // namespace modsetup

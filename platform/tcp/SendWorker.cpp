@@ -41,63 +41,63 @@ SendWorker::SendWorker() {
     int ends[2];
     if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
         throw std::runtime_error("cannot create the send worker's wake-up pipe");
-    wakeRead_ = ends[0];
-    wakeWrite_ = ends[1];
-    thread_ = std::thread(&SendWorker::run, this);
+    m_wakeRead = ends[0];
+    m_wakeWrite = ends[1];
+    m_thread = std::thread(&SendWorker::run, this);
 }
 
 SendWorker::~SendWorker() {
-    stopping_ = true;
+    m_stopping = true;
     wake();
-    thread_.join();
-    ::close(wakeRead_);
-    ::close(wakeWrite_);
+    m_thread.join();
+    ::close(m_wakeRead);
+    ::close(m_wakeWrite);
 }
 
 void SendWorker::add(Outbox& outbox) {
-    const std::lock_guard lock(outboxesMutex_);
-    outboxes_.push_back(&outbox);
+    const std::lock_guard lock(m_outboxesMutex);
+    m_outboxes.push_back(&outbox);
 }
 
 void SendWorker::remove(Outbox& outbox) {
-    const std::lock_guard lock(outboxesMutex_);
-    std::erase(outboxes_, &outbox);
+    const std::lock_guard lock(m_outboxesMutex);
+    std::erase(m_outboxes, &outbox);
 }
 
 void SendWorker::notify() {
-    if (sleeping_.exchange(false))
+    if (m_sleeping.exchange(false))
         wake();
 }
 
 void SendWorker::wake() {
     const char byte = 0;
     // A full pipe already holds a wake-up.
-    [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &byte, 1);
+    [[maybe_unused]] const ssize_t written = ::write(m_wakeWrite, &byte, 1);
 }
 
 void SendWorker::run() {
     // Named so that a profile or a benchmark can tell the workers from other threads.
     pthread_setname_np(pthread_self(), "tcp-send");
     std::vector<int> full;
-    while (!stopping_) {
+    while (!m_stopping) {
         full.clear();
         if (sendPass(full)) {
-            sleeping_ = false;
+            m_sleeping = false;
             continue;
         }
         // Announce the sleep, then look once more: bytes queued before the announcement are
         // found by that look, bytes queued after it come with a wake-up.
-        if (!sleeping_.exchange(true))
+        if (!m_sleeping.exchange(true))
             continue;
         sleepUntilWorkOrRoom(full);
-        sleeping_ = false;
+        m_sleeping = false;
     }
 }
 
 bool SendWorker::sendPass(std::vector<int>& full) {
-    const std::lock_guard lock(outboxesMutex_);
+    const std::lock_guard lock(m_outboxesMutex);
     bool sent = false;
-    for (Outbox* outbox : outboxes_) {
+    for (Outbox* outbox : m_outboxes) {
         switch (outbox->sendSome()) {
         case Outbox::Step::Sent:
             sent = true;
@@ -113,12 +113,12 @@ bool SendWorker::sendPass(std::vector<int>& full) {
 }
 
 void SendWorker::sleepUntilWorkOrRoom(const std::vector<int>& full) {
-    std::vector<pollfd> waits{{wakeRead_, POLLIN, 0}};
+    std::vector<pollfd> waits{{m_wakeRead, POLLIN, 0}};
     for (const int descriptor : full)
         waits.push_back({descriptor, POLLOUT, 0});
     ::poll(waits.data(), waits.size(), LongestSleepMs);
     char drained[64];
-    while (::read(wakeRead_, drained, sizeof drained) > 0) {
+    while (::read(m_wakeRead, drained, sizeof drained) > 0) {
     }
 }
 

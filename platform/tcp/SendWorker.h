@@ -36,13 +36,13 @@ private:
     bool sendPass(std::vector<int>& full);
     void sleepUntilWorkOrRoom(const std::vector<int>& full);
 
-    std::mutex outboxesMutex_;
-    std::vector<Outbox*> outboxes_;
-    std::atomic<bool> sleeping_{false};
-    std::atomic<bool> stopping_{false};
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
-    std::thread thread_;
+    std::mutex m_outboxesMutex;
+    std::vector<Outbox*> m_outboxes;
+    std::atomic<bool> m_sleeping{false};
+    std::atomic<bool> m_stopping{false};
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    std::thread m_thread;
 };
 
 } // namespace platform::detail

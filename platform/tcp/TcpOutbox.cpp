@@ -22,85 +22,85 @@ constexpr qint64 DirectSendLimit = 4096;
 
 } // namespace
 
-Outbox::Outbox() : worker_(SendWorker::next()) {
-    worker_.add(*this);
+Outbox::Outbox() : m_worker(SendWorker::next()) {
+    m_worker.add(*this);
 }
 
 Outbox::~Outbox() {
     close();
-    worker_.remove(*this);
+    m_worker.remove(*this);
 }
 
 void Outbox::open(int descriptor) {
     close();
-    const std::lock_guard lock(mutex_);
-    descriptor_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    takenBytes_ = 0;
+    const std::lock_guard lock(m_mutex);
+    m_descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    m_takenBytes = 0;
 }
 
 void Outbox::setDrainMark(qint64 mark, std::function<void()> drained) {
-    const std::lock_guard lock(mutex_);
-    drainMark_ = mark;
-    drained_ = std::move(drained);
+    const std::lock_guard lock(m_mutex);
+    m_drainMark = mark;
+    m_drained = std::move(drained);
 }
 
 bool Outbox::queue(const QByteArray& data) {
     {
-        const std::lock_guard lock(mutex_);
-        if (descriptor_ < 0)
+        const std::lock_guard lock(m_mutex);
+        if (m_descriptor < 0)
             return false;
         // A short message to an idle connection goes at once: handing it to the worker
         // would only add the worker's wake-up to its way.
-        const bool idle = queue_.empty(); // the front stays queued while a worker sends it
+        const bool idle = m_queue.empty(); // the front stays queued while a worker sends it
         const qint64 sent = idle && data.size() <= DirectSendLimit
-                                ? std::max<ssize_t>(sendNow(descriptor_, data, 0), 0)
+                                ? std::max<ssize_t>(sendNow(m_descriptor, data, 0), 0)
                                 : 0;
-        takenBytes_ += sent;
+        m_takenBytes += sent;
         if (sent == data.size())
             return true;
-        queue_.push_back(data);
+        m_queue.push_back(data);
         if (idle)
-            frontOffset_ = sent;
-        queuedBytes_ += data.size() - sent;
+            m_frontOffset = sent;
+        m_queuedBytes += data.size() - sent;
     }
-    worker_.notify();
+    m_worker.notify();
     return true;
 }
 
 void Outbox::close() {
-    std::unique_lock lock(mutex_);
-    const int descriptor = descriptor_.exchange(-1);
+    std::unique_lock lock(m_mutex);
+    const int descriptor = m_descriptor.exchange(-1);
     if (descriptor < 0)
         return;
-    workerDone_.wait(lock, [this] { return !workerSending_; });
-    for (; !queue_.empty(); queue_.pop_front(), frontOffset_ = 0) {
-        const QByteArray& front = queue_.front();
-        if (sendNow(descriptor, front, frontOffset_) < front.size() - frontOffset_)
+    m_workerDone.wait(lock, [this] { return !m_workerSending; });
+    for (; !m_queue.empty(); m_queue.pop_front(), m_frontOffset = 0) {
+        const QByteArray& front = m_queue.front();
+        if (sendNow(descriptor, front, m_frontOffset) < front.size() - m_frontOffset)
             break;
     }
     dropQueue();
     ::close(descriptor);
     lock.unlock();
     // The worker may be waiting for room on the duplicate; that wait holds the connection.
-    worker_.wake();
+    m_worker.wake();
 }
 
 Outbox::Step Outbox::sendSome() {
-    std::unique_lock lock(mutex_);
-    const int descriptor = descriptor_;
-    if (descriptor < 0 || queue_.empty())
+    std::unique_lock lock(m_mutex);
+    const int descriptor = m_descriptor;
+    if (descriptor < 0 || m_queue.empty())
         return Step::Idle;
     // Sent without the lock, so the window's thread can queue meanwhile; close() waits.
-    const QByteArray front = queue_.front();
-    const qint64 offset = frontOffset_;
-    workerSending_ = true;
+    const QByteArray front = m_queue.front();
+    const qint64 offset = m_frontOffset;
+    m_workerSending = true;
     lock.unlock();
     const ssize_t sent = sendNow(descriptor, front, offset);
     const int error = errno;
     lock.lock();
-    workerSending_ = false;
-    if (descriptor_ < 0) {
-        workerDone_.notify_all();
+    m_workerSending = false;
+    if (m_descriptor < 0) {
+        m_workerDone.notify_all();
         return Step::Idle;
     }
     if (sent >= 0) {
@@ -117,21 +117,21 @@ Outbox::Step Outbox::sendSome() {
 }
 
 void Outbox::account(qint64 sent) {
-    frontOffset_ += sent;
-    takenBytes_ += sent;
-    const qint64 before = queuedBytes_.fetch_sub(sent);
-    if (drained_ && before > drainMark_ && before - sent <= drainMark_)
-        drained_();
-    if (frontOffset_ == queue_.front().size()) {
-        queue_.pop_front();
-        frontOffset_ = 0;
+    m_frontOffset += sent;
+    m_takenBytes += sent;
+    const qint64 before = m_queuedBytes.fetch_sub(sent);
+    if (m_drained && before > m_drainMark && before - sent <= m_drainMark)
+        m_drained();
+    if (m_frontOffset == m_queue.front().size()) {
+        m_queue.pop_front();
+        m_frontOffset = 0;
     }
 }
 
 void Outbox::dropQueue() {
-    queue_.clear();
-    frontOffset_ = 0;
-    queuedBytes_ = 0;
+    m_queue.clear();
+    m_frontOffset = 0;
+    m_queuedBytes = 0;
 }
 
 } // namespace platform::detail

@@ -34,9 +34,9 @@ public:
     // Queues the bytes (shared, not copied). False when not open.
     bool queue(const QByteArray& data);
     // Bytes queued and not yet taken by the system.
-    qint64 bytesQueued() const { return queuedBytes_.load(std::memory_order_relaxed); }
+    qint64 bytesQueued() const { return m_queuedBytes.load(std::memory_order_relaxed); }
     // Bytes the system has taken since open().
-    qint64 bytesTaken() const { return takenBytes_.load(std::memory_order_relaxed); }
+    qint64 bytesTaken() const { return m_takenBytes.load(std::memory_order_relaxed); }
     // Called (on whichever thread sends, with the outbox locked: post, do not call back)
     // whenever the queue falls from above the mark to at most it.
     void setDrainMark(qint64 mark, std::function<void()> drained);
@@ -46,24 +46,24 @@ public:
 
     // For the worker: one send of the oldest queued bytes, without blocking.
     Step sendSome();
-    int descriptor() const { return descriptor_.load(std::memory_order_relaxed); }
+    int descriptor() const { return m_descriptor.load(std::memory_order_relaxed); }
 
 private:
-    // Called with mutex_ held.
+    // Called with m_mutex held.
     void dropQueue();
     void account(qint64 sent);
 
-    SendWorker& worker_;
-    mutable std::mutex mutex_;
-    std::condition_variable workerDone_;
-    std::deque<QByteArray> queue_;
-    qint64 frontOffset_ = 0;
-    bool workerSending_ = false;
-    std::atomic<int> descriptor_{-1}; // -1 when not open
-    std::atomic<qint64> queuedBytes_{0};
-    std::atomic<qint64> takenBytes_{0};
-    qint64 drainMark_ = -1;
-    std::function<void()> drained_;
+    SendWorker& m_worker;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_workerDone;
+    std::deque<QByteArray> m_queue;
+    qint64 m_frontOffset = 0;
+    bool m_workerSending = false;
+    std::atomic<int> m_descriptor{-1}; // -1 when not open
+    std::atomic<qint64> m_queuedBytes{0};
+    std::atomic<qint64> m_takenBytes{0};
+    qint64 m_drainMark = -1;
+    std::function<void()> m_drained;
 };
 
 } // namespace platform::detail

@@ -52,26 +52,26 @@ TcpListener::~TcpListener() {
 
 bool TcpListener::listen(quint16 port, int* errorNumber, bool loopbackOnly) {
     close();
-    descriptor_ = openListening(port, errorNumber, loopbackOnly);
-    if (descriptor_ < 0)
+    m_descriptor = openListening(port, errorNumber, loopbackOnly);
+    if (m_descriptor < 0)
         return false;
-    notifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &TcpListener::acceptPending);
+    m_notifier = std::make_unique<QSocketNotifier>(m_descriptor, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &TcpListener::acceptPending);
     return true;
 }
 
 void TcpListener::close() {
-    notifier_.reset();
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    descriptor_ = -1;
+    m_notifier.reset();
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    m_descriptor = -1;
 }
 
 quint16 TcpListener::localPort() const {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (descriptor_ < 0 ||
-        ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (m_descriptor < 0 ||
+        ::getsockname(m_descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return 0;
     return ntohs(address.sin_port);
 }
@@ -81,9 +81,9 @@ void TcpListener::refuse(qintptr requestId) {
 }
 
 void TcpListener::acceptPending() {
-    for (int taken = 0; taken < AcceptsPerWakeUp && descriptor_ >= 0; ++taken) {
+    for (int taken = 0; taken < AcceptsPerWakeUp && m_descriptor >= 0; ++taken) {
         const int connection =
-            ::accept4(descriptor_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            ::accept4(m_descriptor, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (connection < 0)
             return;
         emit connectionRequest(connection);
@@ -91,7 +91,7 @@ void TcpListener::acceptPending() {
 }
 
 TcpSocket::TcpSocket(QObject* parent)
-    : QObject(parent), outbox_(std::make_unique<detail::Outbox>()) {}
+    : QObject(parent), m_outbox(std::make_unique<detail::Outbox>()) {}
 
 TcpSocket::~TcpSocket() {
     close();
@@ -113,89 +113,89 @@ bool TcpSocket::accept(qintptr requestId) {
     ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     char text[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-    remoteHostIP_ = QString::fromLatin1(text);
-    remotePort_ = ntohs(peer.sin_port);
-    descriptor_ = descriptor;
-    peerClosedReported_ = false;
-    reading_ = true;
-    outbox_->open(descriptor);
-    notifier_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &TcpSocket::takeArrivals);
+    m_remoteHostIP = QString::fromLatin1(text);
+    m_remotePort = ntohs(peer.sin_port);
+    m_descriptor = descriptor;
+    m_peerClosedReported = false;
+    m_reading = true;
+    m_outbox->open(descriptor);
+    m_notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &TcpSocket::takeArrivals);
     return true;
 }
 
 TcpState TcpSocket::state() const {
-    if (descriptor_ < 0)
+    if (m_descriptor < 0)
         return TcpState::Closed;
-    return peerClosedReported_ ? TcpState::Closing : TcpState::Connected;
+    return m_peerClosedReported ? TcpState::Closing : TcpState::Connected;
 }
 
 QByteArray TcpSocket::readAll() {
-    return std::exchange(received_, {});
+    return std::exchange(m_received, {});
 }
 
 void TcpSocket::setReading(bool on) {
-    reading_ = on;
-    if (notifier_ && !peerClosedReported_)
-        notifier_->setEnabled(on);
+    m_reading = on;
+    if (m_notifier && !m_peerClosedReported)
+        m_notifier->setEnabled(on);
 }
 
 bool TcpSocket::send(const QByteArray& data) {
-    return state() == TcpState::Connected && outbox_->queue(data);
+    return state() == TcpState::Connected && m_outbox->queue(data);
 }
 
 qint64 TcpSocket::bytesQueued() const {
-    return outbox_->bytesQueued();
+    return m_outbox->bytesQueued();
 }
 
 qint64 TcpSocket::bytesTaken() const {
-    return outbox_->bytesTaken();
+    return m_outbox->bytesTaken();
 }
 
 void TcpSocket::setDrainMark(qint64 bytes) {
     // The outbox calls from a worker thread; the signal is emitted on this socket's thread.
-    outbox_->setDrainMark(bytes, [this] {
+    m_outbox->setDrainMark(bytes, [this] {
         QMetaObject::invokeMethod(this, &TcpSocket::drained, Qt::QueuedConnection);
     });
 }
 
 void TcpSocket::close() {
-    if (descriptor_ < 0)
+    if (m_descriptor < 0)
         return;
-    notifier_.reset();
-    outbox_->close();
-    ::close(descriptor_);
-    descriptor_ = -1;
-    received_.clear();
-    peerClosedReported_ = false;
+    m_notifier.reset();
+    m_outbox->close();
+    ::close(m_descriptor);
+    m_descriptor = -1;
+    m_received.clear();
+    m_peerClosedReported = false;
 }
 
 void TcpSocket::takeArrivals() {
-    const int descriptor = descriptor_;
+    const int descriptor = m_descriptor;
     const bool open = readPiece();
-    if (!received_.isEmpty())
-        emit dataArrival(received_.size());
+    if (!m_received.isEmpty())
+        emit dataArrival(m_received.size());
     // The handler may have closed the socket or taken another connection into it.
-    if (open || descriptor_ != descriptor || peerClosedReported_)
+    if (open || m_descriptor != descriptor || m_peerClosedReported)
         return;
-    peerClosedReported_ = true;
-    notifier_->setEnabled(false);
-    outbox_->close();
+    m_peerClosedReported = true;
+    m_notifier->setEnabled(false);
+    m_outbox->close();
     emit peerClosed();
 }
 
 bool TcpSocket::readPiece() {
     int waiting = 0;
-    if (::ioctl(descriptor_, FIONREAD, &waiting) != 0)
+    if (::ioctl(m_descriptor, FIONREAD, &waiting) != 0)
         return false;
-    const qsizetype room = ArrivalLimit - received_.size();
+    const qsizetype room = ArrivalLimit - m_received.size();
     // Sized to what waits, so a short message does not hold a large buffer in the queues
     // it is relayed to. Nothing waiting on a readable socket means its end (or an error).
     const qsizetype want = std::clamp<qsizetype>(waiting, 1, std::max<qsizetype>(room, 1));
-    const qsizetype before = received_.size();
-    received_.resize(before + want);
-    const ssize_t got = ::recv(descriptor_, received_.data() + before, want, 0);
-    received_.resize(before + std::max<ssize_t>(got, 0));
+    const qsizetype before = m_received.size();
+    m_received.resize(before + want);
+    const ssize_t got = ::recv(m_descriptor, m_received.data() + before, want, 0);
+    m_received.resize(before + std::max<ssize_t>(got, 0));
     if (got > 0)
         return true;
     return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);

@@ -38,7 +38,7 @@ public:
     // picks). On failure returns false and, if given, the system's error number
     // (EADDRINUSE, EACCES, ...).
     bool listen(quint16 port, int* errorNumber = nullptr, bool loopbackOnly = false);
-    bool isListening() const { return descriptor_ >= 0; }
+    bool isListening() const { return m_descriptor >= 0; }
     // Stops listening; connections already accepted are not touched.
     void close();
     quint16 localPort() const;
@@ -54,8 +54,8 @@ signals:
 private:
     void acceptPending();
 
-    int descriptor_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    int m_descriptor = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 class TcpSocket : public QObject {
@@ -74,15 +74,15 @@ public:
     TcpState state() const;
 
     // The peer of the last accepted connection; kept after it closes.
-    QString remoteHostIP() const { return remoteHostIP_; }
-    quint16 remotePort() const { return remotePort_; }
+    QString remoteHostIP() const { return m_remoteHostIP; }
+    quint16 remotePort() const { return m_remotePort; }
 
     // Everything received and not yet read.
     QByteArray readAll();
     // While off, nothing more is taken from the system, so a sending peer is slowed down
     // by TCP itself. On at start and after each accept.
     void setReading(bool on);
-    bool isReading() const { return reading_; }
+    bool isReading() const { return m_reading; }
 
     // Queues the bytes (shared, not copied); they go out in order as the peer reads.
     // False when the socket is not connected.
@@ -109,14 +109,14 @@ private:
     // Reads one piece; false at the end of the connection or on an error.
     bool readPiece();
 
-    int descriptor_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    std::unique_ptr<detail::Outbox> outbox_;
-    QByteArray received_;
-    QString remoteHostIP_;
-    quint16 remotePort_ = 0;
-    bool reading_ = true;
-    bool peerClosedReported_ = false;
+    int m_descriptor = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<detail::Outbox> m_outbox;
+    QByteArray m_received;
+    QString m_remoteHostIP;
+    quint16 m_remotePort = 0;
+    bool m_reading = true;
+    bool m_peerClosedReported = false;
 };
 
 } // namespace platform

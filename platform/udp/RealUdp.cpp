@@ -107,36 +107,36 @@ public:
 
     QList<LocalInterface> interfaces() const override {
         refreshIfOld();
-        return cached;
+        return m_cached;
     }
 
     PortHolders holdersOf(quint16 port) const override { return udpPortHolders(port); }
 
     bool isOwnAddress(const Ipv4Address& address) const override {
         refreshIfOld();
-        return std::find(ownAddresses.begin(), ownAddresses.end(), address.toIPv4Address()) !=
-               ownAddresses.end();
+        return std::find(m_ownAddresses.begin(), m_ownAddresses.end(), address.toIPv4Address()) !=
+               m_ownAddresses.end();
     }
 
 private:
     void refreshIfOld() const {
-        if (cacheAge.isValid() && cacheAge.elapsed() <= InterfaceCacheMs)
+        if (m_cacheAge.isValid() && m_cacheAge.elapsed() <= InterfaceCacheMs)
             return;
-        cached = readInterfaces();
-        ownAddresses.clear();
-        for (const LocalInterface& local : cached)
-            ownAddresses.push_back(local.address.toIPv4Address());
-        cacheAge.start();
+        m_cached = readInterfaces();
+        m_ownAddresses.clear();
+        for (const LocalInterface& local : m_cached)
+            m_ownAddresses.push_back(local.address.toIPv4Address());
+        m_cacheAge.start();
     }
 
-    mutable QList<LocalInterface> cached;
-    mutable std::vector<quint32> ownAddresses;
-    mutable QElapsedTimer cacheAge;
+    mutable QList<LocalInterface> m_cached;
+    mutable std::vector<quint32> m_ownAddresses;
+    mutable QElapsedTimer m_cacheAge;
 };
 
 class RealUdpSocket final : public UdpSocket {
 public:
-    explicit RealUdpSocket(const RealUdpNetwork& network) : network(network) {}
+    explicit RealUdpSocket(const RealUdpNetwork& network) : m_network(network) {}
     ~RealUdpSocket() override { close(); }
 
     bool bind(quint16 port, QString* error) override {
@@ -144,44 +144,44 @@ public:
         if (!open(error))
             return false;
         const sockaddr_in address = socketAddress(INADDR_ANY, port);
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             const int reason = errno;
             close();
             if (error)
                 *error = bindFailure(reason, port);
             return false;
         }
-        bound = true;
+        m_bound = true;
         return true;
     }
 
     void close() override {
-        notifier.reset();
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-        bound = false;
-        port = 0;
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_bound = false;
+        m_port = 0;
     }
 
-    bool isBound() const override { return bound; }
+    bool isBound() const override { return m_bound; }
 
     quint16 localPort() const override {
         // Asked once: the port stays until the socket closes.
-        if (port == 0 && fd >= 0) {
+        if (m_port == 0 && m_fd >= 0) {
             sockaddr_in address{};
             socklen_t size = sizeof address;
-            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-                port = ntohs(address.sin_port);
+            if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+                m_port = ntohs(address.sin_port);
         }
-        return port;
+        return m_port;
     }
 
     bool send(const QByteArray& data, const Ipv4Address& to, quint16 port,
               QString* error) override {
-        if (fd < 0 && !open(error))
+        if (m_fd < 0 && !open(error))
             return false;
-        if (const auto& via = network.broadcastInterface(); via && network.isBroadcast(to))
+        if (const auto& via = m_network.broadcastInterface(); via && m_network.isBroadcast(to))
             return sendVia(data, *via, port, error);
         if (sendOne(data, to, port))
             return true;
@@ -199,17 +199,18 @@ public:
 
 private:
     bool open(QString* error) {
-        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (m_fd < 0) {
             if (error)
                 *error = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
         const int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-        raiseReceiveBuffer(fd);
-        notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        connect(notifier.get(), &QSocketNotifier::activated, this, &RealUdpSocket::deliverPending);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        raiseReceiveBuffer(m_fd);
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this,
+                &RealUdpSocket::deliverPending);
         return true;
     }
 
@@ -217,12 +218,12 @@ private:
     // start a second delivery, which would hand on later datagrams before earlier ones.
     void deliverPending() {
         const QPointer<RealUdpSocket> alive(this);
-        const int readingFd = fd;
-        notifier->setEnabled(false);
-        for (int taken = 0; taken < DatagramsPerWakeUp && alive && fd == readingFd;) {
+        const int readingFd = m_fd;
+        m_notifier->setEnabled(false);
+        for (int taken = 0; taken < DatagramsPerWakeUp && alive && m_fd == readingFd;) {
             const QList<Datagram> batch = receiveBatch();
             for (const Datagram& datagram : batch) {
-                if (!alive || fd != readingFd)
+                if (!alive || m_fd != readingFd)
                     return;
                 emit received(datagram);
             }
@@ -230,8 +231,8 @@ private:
             if (batch.size() < ReceiveSlots)
                 break; // drained (or an ICMP report, which an unconnected socket ignores)
         }
-        if (alive && fd == readingFd)
-            notifier->setEnabled(true);
+        if (alive && m_fd == readingFd)
+            m_notifier->setEnabled(true);
     }
 
     // Up to ReceiveSlots waiting datagrams, copied out of the slots before any is handed on.
@@ -249,7 +250,7 @@ private:
             messages[i].msg_hdr.msg_iov = &parts[i];
             messages[i].msg_hdr.msg_iovlen = 1;
         }
-        const int count = ::recvmmsg(fd, messages.data(), ReceiveSlots, MSG_DONTWAIT, nullptr);
+        const int count = ::recvmmsg(m_fd, messages.data(), ReceiveSlots, MSG_DONTWAIT, nullptr);
         QList<Datagram> batch;
         batch.reserve(std::max(count, 0));
         for (int i = 0; i < count; ++i) {
@@ -263,7 +264,7 @@ private:
 
     bool sendOne(const QByteArray& data, const Ipv4Address& to, quint16 port) {
         const sockaddr_in address = socketAddress(to.toIPv4Address(), port);
-        const ssize_t sent = ::sendto(fd, data.constData(), static_cast<size_t>(data.size()), 0,
+        const ssize_t sent = ::sendto(m_fd, data.constData(), static_cast<size_t>(data.size()), 0,
                                       reinterpret_cast<const sockaddr*>(&address), sizeof address);
         return sent == data.size();
     }
@@ -288,7 +289,7 @@ private:
         info.ipi_ifindex = static_cast<int>(::if_nametoindex(via.name.toLocal8Bit().constData()));
         info.ipi_spec_dst.s_addr = htonl(via.address.toIPv4Address());
         std::memcpy(CMSG_DATA(header), &info, sizeof info);
-        if (::sendmsg(fd, &message, 0) == data.size())
+        if (::sendmsg(m_fd, &message, 0) == data.size())
             return true;
         if (error)
             *error = QStringLiteral("%1: %2").arg(via.name,
@@ -298,18 +299,18 @@ private:
 
     bool sendThroughEachInterface(const QByteArray& data, quint16 port) {
         bool sentAny = false;
-        for (const LocalInterface& local : network.interfaces()) {
+        for (const LocalInterface& local : m_network.interfaces()) {
             if (!local.broadcast.isNull())
                 sentAny = sendOne(data, local.broadcast, port) || sentAny;
         }
         return sentAny;
     }
 
-    const RealUdpNetwork& network;
-    int fd = -1;
-    bool bound = false;
-    mutable quint16 port = 0; // 0: not yet known
-    std::unique_ptr<QSocketNotifier> notifier;
+    const RealUdpNetwork& m_network;
+    int m_fd = -1;
+    bool m_bound = false;
+    mutable quint16 m_port = 0; // 0: not yet known
+    std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<char[]> m_receiveSlots; // ReceiveSlots datagrams, from the first read
 };
 

@@ -52,7 +52,7 @@ class TestDevcfgCli : public QObject {
 
     ConsoleText run(const QStringList& arguments) {
         return testconsole::capture(
-            [&] { return RunCommandLine(arguments, &m_lan->pcNetwork(), m_dir->path()); });
+            [&] { return runCommandLine(arguments, &m_lan->pcNetwork(), m_dir->path()); });
     }
     QString path(const QString& name) const { return m_dir->filePath(name); }
 

@@ -37,24 +37,24 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, message);
         QString error;
-        QVERIFY(!ParseModuleText(text, QStringLiteral("m.ini"), &error));
+        QVERIFY(!parseModuleText(text, QStringLiteral("m.ini"), &error));
         QVERIFY2(error.contains(message), qPrintable(error));
     }
 
     void fileRoundTripChangesOnlyNamedKeys() {
         const ParameterArea area;
         QString error;
-        const auto all = ParseModuleText(WriteModuleFile(area, QStringLiteral("m"), {}),
+        const auto all = parseModuleText(writeModuleFile(area, QStringLiteral("m"), {}),
                                          QStringLiteral("m.ini"), &error);
         QVERIFY2(all, qPrintable(error));
         ParameterArea copy;
         copy.moduleIp = QStringLiteral("1.1.1.1");
         copy.workMode = 0;
-        ApplyModuleSettings(copy, *all);
+        applyModuleSettings(copy, *all);
         QCOMPARE(copy, area);
-        const auto one = ParseModuleText(QStringLiteral("[module]\nparity=even\nstop_bits=2"),
+        const auto one = parseModuleText(QStringLiteral("[module]\nparity=even\nstop_bits=2"),
                                          QStringLiteral("m.ini"), &error);
-        ApplyModuleSettings(copy, *one);
+        applyModuleSettings(copy, *one);
         QCOMPARE(copy.serialFormat.parity, 3);
         QCOMPARE(copy.serialFormat.stopBits, 1);
         QCOMPARE(copy.moduleIp, area.moduleIp);
@@ -68,7 +68,7 @@ private slots:
         QTemporaryDir dir;
         const QString device = platform::comPortDevice(demo.comDevicePattern(), 1);
         const auto run = [&](const QStringList& arguments) {
-            return RunCommandLine(arguments, demo.pcNetwork(), *port, dir.path());
+            return runCommandLine(arguments, demo.pcNetwork(), *port, dir.path());
         };
         const QString read = dir.filePath(QStringLiteral("serial.ini"));
         QCOMPARE(run({"read", "--device", device, "--out", read}), 0);
@@ -102,7 +102,7 @@ private slots:
         sim::ModsetupDemo demo;
         const auto port = platform::createSerialPort();
         QTemporaryDir dir;
-        QCOMPARE(RunCommandLine(arguments, demo.pcNetwork(), *port, dir.path()), 2);
+        QCOMPARE(runCommandLine(arguments, demo.pcNetwork(), *port, dir.path()), 2);
     }
 };
 

@@ -69,14 +69,14 @@ QByteArray numbered(qsizetype size, qsizetype seed) {
 class TcpSocketTest : public QObject {
     Q_OBJECT
 private:
-    platform::TcpListener listener;
-    std::unique_ptr<platform::TcpSocket> server;
+    platform::TcpListener m_listener;
+    std::unique_ptr<platform::TcpSocket> m_server;
 
     // Connects a client and waits until the server socket holds it.
     int connectAccepted(int receiveBufferBytes = 0) {
-        const int fd = connectClient(listener.localPort(), receiveBufferBytes);
+        const int fd = connectClient(m_listener.localPort(), receiveBufferBytes);
         if (fd >= 0 &&
-            !QTest::qWaitFor([&] { return server->state() == platform::TcpState::Connected; },
+            !QTest::qWaitFor([&] { return m_server->state() == platform::TcpState::Connected; },
                              5000)) {
             ::close(fd);
             return -1;
@@ -86,13 +86,13 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY(listener.listen(0));
-        connect(&listener, &platform::TcpListener::connectionRequest, this,
-                [this](qintptr id) { server->accept(id); });
+        QVERIFY(m_listener.listen(0));
+        connect(&m_listener, &platform::TcpListener::connectionRequest, this,
+                [this](qintptr id) { m_server->accept(id); });
     }
 
-    void init() { server = std::make_unique<platform::TcpSocket>(); }
-    void cleanup() { server.reset(); }
+    void init() { m_server = std::make_unique<platform::TcpSocket>(); }
+    void cleanup() { m_server.reset(); }
 
     // Short messages may go straight out while long ones wait for a worker; the reader
     // pauses so that both ways meet a full buffer, and now and then the queue runs dry.
@@ -111,15 +111,15 @@ private slots:
         qsizetype offset = 0;
         for (int round = 0; round < Rounds; ++round) {
             for (const qsizetype size : sizes) {
-                QVERIFY(server->send(expected.mid(offset, size)));
+                QVERIFY(m_server->send(expected.mid(offset, size)));
                 offset += size;
                 // What comes next meets a piece a worker has only partly sent.
-                const qint64 queued = server->bytesQueued();
+                const qint64 queued = m_server->bytesQueued();
                 if (size >= 65536 && queued > 0)
-                    QTRY_VERIFY_WITH_TIMEOUT(server->bytesQueued() < queued, 20000);
+                    QTRY_VERIFY_WITH_TIMEOUT(m_server->bytesQueued() < queued, 20000);
             }
             if (round % 2 == 1)
-                QTRY_COMPARE_WITH_TIMEOUT(server->bytesQueued(), 0, 20000);
+                QTRY_COMPARE_WITH_TIMEOUT(m_server->bytesQueued(), 0, 20000);
         }
         reader.join();
         ::close(fd);
@@ -132,11 +132,11 @@ private slots:
         QVERIFY(stuck >= 0);
         const QByteArray old(qsizetype{1} << 20, 'o');
         for (int i = 0; i < 8; ++i)
-            QVERIFY(server->send(old));
-        QTRY_VERIFY(server->bytesQueued() > 0); // the client reads nothing
-        server->close();
-        QCOMPARE(server->bytesQueued(), qint64{0});
-        QVERIFY(!server->send(old));
+            QVERIFY(m_server->send(old));
+        QTRY_VERIFY(m_server->bytesQueued() > 0); // the client reads nothing
+        m_server->close();
+        QCOMPARE(m_server->bytesQueued(), qint64{0});
+        QVERIFY(!m_server->send(old));
         const QByteArray taken = receive(stuck, 8 * old.size(), false); // ends with the close
         QVERIFY(taken.size() < 8 * old.size());
         ::close(stuck);
@@ -144,8 +144,8 @@ private slots:
         const int next = connectAccepted();
         QVERIFY(next >= 0);
         const QByteArray fresh("fresh");
-        QVERIFY(server->send(fresh));
-        server->close();
+        QVERIFY(m_server->send(fresh));
+        m_server->close();
         QCOMPARE(receive(next, 1 << 20, false), fresh);
         ::close(next);
     }
@@ -156,9 +156,9 @@ private slots:
         const int fd = connectAccepted();
         QVERIFY(fd >= 0);
         QByteArray arrived;
-        connect(server.get(), &platform::TcpSocket::dataArrival, this,
-                [&] { arrived += server->readAll(); });
-        server->setReading(false);
+        connect(m_server.get(), &platform::TcpSocket::dataArrival, this,
+                [&] { arrived += m_server->readAll(); });
+        m_server->setReading(false);
         const QByteArray payload = numbered(qsizetype{64} << 20, 1);
         qsizetype sent = 0;
         for (int attempt = 0; attempt < 1000 && sent < payload.size(); ++attempt) {
@@ -171,7 +171,7 @@ private slots:
         }
         QVERIFY(sent < payload.size());
         QVERIFY(arrived.isEmpty());
-        server->setReading(true);
+        m_server->setReading(true);
         std::thread rest([&] {
             for (qsizetype offset = sent; offset < payload.size();) {
                 pollfd entry{fd, POLLOUT, 0};
@@ -196,11 +196,11 @@ private slots:
         const int fd = connectAccepted(4096);
         QVERIFY(fd >= 0);
         constexpr qint64 Mark = qint64{1} << 20;
-        server->setDrainMark(Mark);
-        QSignalSpy drained(server.get(), &platform::TcpSocket::drained);
+        m_server->setDrainMark(Mark);
+        QSignalSpy drained(m_server.get(), &platform::TcpSocket::drained);
         const QByteArray payload = numbered(qsizetype{4} << 20, 2);
-        QVERIFY(server->send(payload));
-        QTRY_VERIFY(server->bytesQueued() > Mark);
+        QVERIFY(m_server->send(payload));
+        QTRY_VERIFY(m_server->bytesQueued() > Mark);
         QTest::qWait(20);
         QCOMPARE(drained.count(), 0);
         QByteArray received;
@@ -209,7 +209,7 @@ private slots:
         reader.join();
         ::close(fd);
         QVERIFY(received == payload);
-        QCOMPARE(server->bytesTaken(), qint64{payload.size()});
+        QCOMPARE(m_server->bytesTaken(), qint64{payload.size()});
         QCOMPARE(drained.count(), 1);
     }
 
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(!other.isListening());
         QCOMPARE(connectClient(first), -1);
         int error = 0;
-        QVERIFY(!other.listen(listener.localPort(), &error));
+        QVERIFY(!other.listen(m_listener.localPort(), &error));
         QCOMPARE(error, EADDRINUSE);
         QVERIFY(other.listen(0));
         QVERIFY(other.localPort() != 0);

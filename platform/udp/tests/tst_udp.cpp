@@ -171,13 +171,13 @@ private slots:
         QSignalSpy spy(receiver.get(), &UdpSocket::received);
         auto sender = network->createSocket();
         QVERIFY(sender->bind(0));
-        constexpr int count = 200;
-        for (int i = 0; i < count; ++i)
+        constexpr int Count = 200;
+        for (int i = 0; i < Count; ++i)
             QVERIFY(sender->send(QByteArray::number(i),
                                  platform::Ipv4Address(platform::Ipv4Address::LocalHost), port));
-        QTRY_COMPARE(spy.size(), count);
+        QTRY_COMPARE(spy.size(), Count);
         const QList<Datagram> got = received(spy);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < Count; ++i)
             QCOMPARE(got.at(i).data, QByteArray::number(i));
         QCOMPARE(got.at(0).sender, platform::Ipv4Address(platform::Ipv4Address::LocalHost));
         QCOMPARE(got.at(0).localPort, port);
@@ -185,7 +185,7 @@ private slots:
         const QByteArray largest(65507, 'L');
         QVERIFY(
             sender->send(largest, platform::Ipv4Address(platform::Ipv4Address::LocalHost), port));
-        QTRY_COMPARE(spy.size(), count + 1);
+        QTRY_COMPARE(spy.size(), Count + 1);
         QCOMPARE(received(spy).last().data, largest);
     }
 
