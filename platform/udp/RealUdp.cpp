@@ -157,6 +157,7 @@ public:
 
     void close() override {
         m_notifier.reset();
+        m_delivering = false;
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
@@ -214,12 +215,18 @@ private:
         return true;
     }
 
-    // The notifier is off meanwhile: a handler that runs a nested event loop must not
-    // start a second delivery, which would hand on later datagrams before earlier ones.
+    // A handler that runs a nested event loop must not start a second delivery, which would
+    // hand on later datagrams before earlier ones: only then is the notifier turned off
+    // until the first delivery ends. Turning it off and on for every wake-up would cost the
+    // event loop a wake-up signal each time, several system calls per datagram.
     void deliverPending() {
+        if (m_delivering) {
+            m_notifier->setEnabled(false);
+            return;
+        }
         const QPointer<RealUdpSocket> alive(this);
         const int readingFd = m_fd;
-        m_notifier->setEnabled(false);
+        m_delivering = true;
         for (int taken = 0; taken < DatagramsPerWakeUp && alive && m_fd == readingFd;) {
             const QList<Datagram> batch = receiveBatch();
             for (const Datagram& datagram : batch) {
@@ -231,7 +238,10 @@ private:
             if (batch.size() < ReceiveSlots)
                 break; // drained (or an ICMP report, which an unconnected socket ignores)
         }
-        if (alive && m_fd == readingFd)
+        if (!alive || m_fd != readingFd)
+            return;
+        m_delivering = false;
+        if (!m_notifier->isEnabled())
             m_notifier->setEnabled(true);
     }
 
@@ -311,6 +321,7 @@ private:
     bool m_bound = false;
     mutable quint16 m_port = 0; // 0: not yet known
     std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_delivering = false;              // a delivery of the open socket runs (perhaps nested)
     std::unique_ptr<char[]> m_receiveSlots; // ReceiveSlots datagrams, from the first read
 };
 

@@ -2,8 +2,10 @@
 // exclusively and deliver in order (loopback only).
 #include "VirtualLan.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using platform::Datagram;
 using platform::UdpNetwork;
@@ -187,6 +189,41 @@ private slots:
             sender->send(largest, platform::Ipv4Address(platform::Ipv4Address::LocalHost), port));
         QTRY_COMPARE(spy.size(), Count + 1);
         QCOMPARE(received(spy).last().data, largest);
+    }
+
+    // A handler that waits in a nested event loop (a message box) while more datagrams
+    // arrive gets them only after it returns, still in order.
+    void realSocketsNeverDeliverInsideNestedLoop() {
+        auto network = platform::createRealUdpNetwork();
+        auto receiver = network->createSocket();
+        QVERIFY(receiver->bind(0));
+        auto sender = network->createSocket();
+        QVERIFY(sender->bind(0));
+        const platform::Ipv4Address loopback(platform::Ipv4Address::LocalHost);
+        const quint16 port = receiver->localPort();
+        QList<QByteArray> got;
+        bool nested = false;
+        bool deliveredNested = false;
+        connect(receiver.get(), &UdpSocket::received, this, [&](const Datagram& datagram) {
+            deliveredNested = deliveredNested || nested;
+            got.append(datagram.data);
+            if (datagram.data != "0")
+                return;
+            nested = true;
+            for (int i = 1; i <= 3; ++i)
+                sender->send(QByteArray::number(i), loopback, port);
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+            nested = false;
+        });
+        QVERIFY(sender->send("0", loopback, port));
+        QTRY_COMPARE(got.size(), 4);
+        QVERIFY(!deliveredNested);
+        QCOMPARE(got, (QList<QByteArray>{"0", "1", "2", "3"}));
+        // Delivery goes on after the nested loop: the socket still reads.
+        QVERIFY(sender->send("4", loopback, port));
+        QTRY_COMPARE(got.size(), 5);
     }
 
     void realInterfacesNeverListLoopback() {
