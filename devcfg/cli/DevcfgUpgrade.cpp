@@ -24,6 +24,11 @@ QString messageText(UpgradeMessage message, const QString& detail) {
         return QStringLiteral("this PC has no IPv4 address");
     case UpgradeMessage::ImageTooLarge:
         return QStringLiteral("the image is too large (at most %1 bytes)").arg(MaxImageSize);
+    case UpgradeMessage::ImageNotRegular:
+        return QStringLiteral("%1: not a regular file; give the path of the firmware image")
+            .arg(detail);
+    case UpgradeMessage::ImageUnreadable:
+        return QStringLiteral("the image cannot be read: ") + detail;
     case UpgradeMessage::Failed:
         return QStringLiteral("upgrade failed: ") + detail;
     case UpgradeMessage::TimeOut:

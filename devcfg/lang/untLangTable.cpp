@@ -158,6 +158,9 @@ constexpr BuiltInText BuiltInTexts[] = {
     // Files that could not be written: %1 the file, %2 the system's reason.
     {"lang_Msg_FileNotSaved", "%1 未能保存（%2），原文件保持不变。", "%1 could not be saved (%2); the old file was kept."},
     {"lang_Msg_FileNotWritten", "%1 未能写入（%2），程序使用内置文字。", "%1 could not be written (%2); the built-in texts are used."},
+    // An image that cannot be sent: %1 the file (with the system's reason after a colon).
+    {"lang_Hint_UpImageNotRegular", " %1 不是普通文件（可能是管道或设备），不能作为升级文件。", " %1 is not a regular file (a pipe or a device?) and cannot be the .bin file."},
+    {"lang_Hint_UpImageUnreadable", " 无法读取升级文件 %1。", " The .bin file cannot be read: %1."},
 };
 // clang-format on
 

@@ -4,7 +4,7 @@
 
 #include <untPublic.h>
 
-#include <QFileInfo>
+#include <SafeFile.h>
 
 #include <utility>
 
@@ -56,6 +56,10 @@ const char* UpgradeMessageKey(UpgradeMessage message) {
         return "lang_Hint_UpNoLocalAddress";
     case UpgradeMessage::ImageTooLarge:
         return "lang_Hint_UpImageTooLarge";
+    case UpgradeMessage::ImageNotRegular:
+        return "lang_Hint_UpImageNotRegular";
+    case UpgradeMessage::ImageUnreadable:
+        return "lang_Hint_UpImageUnreadable";
     case UpgradeMessage::Searching:
         return "lang_Hint_UpSearching";
     case UpgradeMessage::Ready:
@@ -137,16 +141,35 @@ bool UpgradeExchange::refused(const UpgradeJob& job) {
         return true;
     }
     localAddress = bytesOf(facing->address);
-    const QFileInfo image(job.imagePath);
-    if (image.exists() && ImageBlockCount(image.size()) > MaxImageBlocks) {
-        emit message(UpgradeMessage::ImageTooLarge, {});
-        return true;
-    }
     if (!MacTextToBytes(TargetMAC, targetMac.data())) {
         fail(QStringLiteral("%1 is not a MAC address of six hexadecimal pairs").arg(TargetMAC));
         return true;
     }
-    return false;
+    return !loadImage(job.imagePath);
+}
+
+// Only a regular file, and only as much as an upgrade carries: a pipe or /dev/zero chosen
+// as the image must neither hang the window nor fill the memory.
+bool UpgradeExchange::loadImage(const QString& path) {
+    platform::FileFailure failure;
+    const std::optional<QByteArray> bytes =
+        platform::readRegularFile(path, MaxImageSize + 1, &failure);
+    if (!bytes) {
+        // No system error number: the file is there but is not a regular one.
+        if (failure.errorNumber == 0)
+            emit message(UpgradeMessage::ImageNotRegular, path);
+        else
+            emit message(UpgradeMessage::ImageUnreadable, failure.text());
+        return false;
+    }
+    if (bytes->size() > MaxImageSize) {
+        emit message(UpgradeMessage::ImageTooLarge, {});
+        return false;
+    }
+    ImageStream.close();
+    ImageStream.setData(*bytes);
+    imageSize = bytes->size();
+    return true;
 }
 
 bool UpgradeExchange::openServer() {
@@ -175,13 +198,7 @@ void UpgradeExchange::closeServer() {
 
 bool UpgradeExchange::openImage() {
     ImageStream.close();
-    ImageStream.setFileName(imagePath);
-    if (!ImageStream.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("cannot open %1: %2").arg(imagePath, ImageStream.errorString()));
-        return false;
-    }
-    imageSize = ImageStream.size();
-    return true;
+    return ImageStream.open(QIODevice::ReadOnly);
 }
 
 void UpgradeExchange::sendWakeUp() {

@@ -9,8 +9,8 @@
 #include <UdpSocket.h>
 
 #include "Ipv4Address.h"
+#include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QTimer>
 
@@ -20,11 +20,13 @@
 namespace devcfg {
 
 enum class UpgradeMessage {
-    NoClient,       // IP or MAC text empty
-    NoFileName,     // no image file named
-    NoSameNetwork,  // no local interface faces the target (a message box)
-    NoLocalAddress, // the PC has no IPv4 address at all (a message box)
-    ImageTooLarge,  // more blocks than 16-bit block numbers can count
+    NoClient,        // IP or MAC text empty
+    NoFileName,      // no image file named
+    NoSameNetwork,   // no local interface faces the target (a message box)
+    NoLocalAddress,  // the PC has no IPv4 address at all (a message box)
+    ImageTooLarge,   // more blocks than 16-bit block numbers can count
+    ImageNotRegular, // detail: the image path, which names a pipe, a device or a folder
+    ImageUnreadable, // detail: "path: the system's reason"
     Searching,
     Ready,
     Progress, // detail: the percentage followed by "%"
@@ -102,6 +104,7 @@ private:
     enum SocketIndex { WakeUpSocket, BootSocket, TftpSocket, DataSocket, SocketCount };
 
     bool refused(const UpgradeJob& job);
+    bool loadImage(const QString& path);
     bool openServer();
     void closeServer();
     bool openImage();
@@ -137,8 +140,10 @@ private:
     MacBytes targetMac{};
     Ipv4Bytes targetAddress{};
     Ipv4Bytes localAddress{};
-    QFile ImageStream;
-    qint64 imageSize = 0; // taken when opened: the file is the upgrade's alone meanwhile
+    // The image, read whole before the start: what happens to the file meanwhile does
+    // not reach the module.
+    QBuffer ImageStream;
+    qint64 imageSize = 0;
     qint32 PendingBlock = 0;
     qint32 RetryCount = -1;
     bool LastBlockSent = false;

@@ -209,6 +209,11 @@ void Tfrm_Upgrade::report(UpgradeMessage message, const QString& detail) {
         lbl_Info->setText(text + detail);
         lbl_Info->setToolTip(QString());
         return;
+    case UpgradeMessage::ImageNotRegular:
+    case UpgradeMessage::ImageUnreadable:
+        lbl_Info->setText(text.arg(detail));
+        lbl_Info->setToolTip(QString());
+        return;
     case UpgradeMessage::Failed:
         // The status line keeps the short text; what failed goes to its tip and stderr.
         lbl_Info->setText(text);

@@ -4,8 +4,12 @@
 #include "UpgradeExchange.h"
 #include "UpgradeLanFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace devcfg;
 using namespace upgradetest;
@@ -112,6 +116,8 @@ private slots:
     void wideSubnetNeighbourIsOneSegment();
     void oversizedImageIsRefused();
     void missingImageFails();
+    void imageThatIsNoRegularFileIsRefused_data();
+    void imageThatIsNoRegularFileIsRefused();
 };
 
 void TestUpgradeExchange::transfersImage_data() {
@@ -491,12 +497,47 @@ void TestUpgradeExchange::oversizedImageIsRefused() {
 void TestUpgradeExchange::missingImageFails() {
     UpgradeLan lan;
     Pc pc(lan);
+    const QString path = lan.directory.filePath(QStringLiteral("gone.bin"));
 
-    pc.exchange.start(pc.job(lan.directory.filePath(QStringLiteral("gone.bin"))));
+    pc.exchange.start(pc.job(path));
 
-    QCOMPARE(pc.messages(), (QList{UpgradeMessage::Searching, UpgradeMessage::Failed}));
-    QVERIFY(pc.shown.last().detail.contains(QLatin1String("gone.bin")));
-    QCOMPARE(pc.bar.last(), 0);
+    QCOMPARE(pc.messages(), QList{UpgradeMessage::ImageUnreadable});
+    QVERIFY2(pc.shown.last().detail.startsWith(path + QStringLiteral(": ")),
+             qPrintable(pc.shown.last().detail));
+    QVERIFY(!pc.exchange.isRunning());
+    QVERIFY(lan.pc.createSocket()->bind(WakeUpPort)); // nothing was opened
+}
+
+// A pipe would hold the window until someone wrote to it, /dev/zero would fill the
+// memory: only a regular file is taken, and the message names it.
+void TestUpgradeExchange::imageThatIsNoRegularFileIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("link to /dev/zero") << "link";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestUpgradeExchange::imageThatIsNoRegularFileIsRefused() {
+    QFETCH(QString, kind);
+    UpgradeLan lan;
+    Pc pc(lan);
+    QString path = lan.directory.filePath(kind + QStringLiteral(".bin"));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+    else
+        path = kind;
+
+    pc.exchange.start(pc.job(path));
+
+    QCOMPARE(pc.messages(), QList{UpgradeMessage::ImageNotRegular});
+    QCOMPARE(pc.shown.last().detail, path);
+    QVERIFY(!pc.exchange.isRunning());
+    QVERIFY(lan.pc.createSocket()->bind(WakeUpPort));
 }
 
 QTEST_GUILESS_MAIN(TestUpgradeExchange)

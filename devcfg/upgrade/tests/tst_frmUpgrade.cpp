@@ -71,6 +71,8 @@ private slots:
     void browseFillsFileName();
     void takeSelectionCopiesChosenModule();
     void emptyTargetIsRefused();
+    void imageThatCannotBeSentIsNamed_data();
+    void imageThatCannotBeSentIsNamed();
     void otherSegmentShowsMessageBox();
     void upgradeRunsToSuccess();
     void reopenedDialogStartsAfresh_data();
@@ -154,6 +156,40 @@ void TestFrmUpgrade::emptyTargetIsRefused() {
     dialog.fill(ModuleIP, ModuleMacText, QString());
     dialog.program();
     QCOMPARE(dialog.info(), QStringLiteral(" Please Select .bin file first."));
+    QVERIFY(dialog.buttonsEnabled());
+}
+
+// The status line names the image that cannot be sent, in the window's language.
+void TestFrmUpgrade::imageThatCannotBeSentIsNamed_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("a device")
+        << "/dev/zero"
+        << " /dev/zero is not a regular file (a pipe or a device?) and "
+           "cannot be the .bin file."
+        << QString::fromUtf8(" /dev/zero 不是普通文件（可能是管道或设备），不能作为升级文件。");
+    QTest::newRow("missing") << "/nonexistent/fw.bin"
+                             << " The .bin file cannot be read: /nonexistent/fw.bin: "
+                             << QString::fromUtf8(" 无法读取升级文件 /nonexistent/fw.bin: ");
+}
+
+void TestFrmUpgrade::imageThatCannotBeSentIsNamed() {
+    QFETCH(QString, path);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    UpgradeLan lan;
+    FakeList list;
+    Dialog dialog(lan, list);
+    dialog.fill(ModuleIP, ModuleMacText, path);
+
+    dialog.program();
+
+    QVERIFY2(dialog.info().startsWith(english), qPrintable(dialog.info()));
+    SetIsChinese(true);
+    dialog.form.RetranslateInfo();
+    SetIsChinese(false);
+    QVERIFY2(dialog.info().startsWith(chinese), qPrintable(dialog.info()));
     QVERIFY(dialog.buttonsEnabled());
 }
 
