@@ -22,8 +22,11 @@ function(qrv_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")
 endfunction()
 
-# qrv_install_desktop_program(NAME): the program, its menu entry and its icon in the sizes
-# desktops look for, from the app folder's desktop/ subfolder.
+# The AppStream id of each desktop program is this prefix, a dot and the program's name.
+set(QRV_APPSTREAM_ID_PREFIX com.example.qrv)
+
+# qrv_install_desktop_program(NAME): the program, its menu entry, its AppStream metainfo and
+# its icon in the sizes desktops look for, from the app folder's desktop/ subfolder.
 # The icons are also compiled into the program, as :/icons/NAME-48.png and -128.png, so
 # its windows carry them whether it is installed or run from the build tree.
 function(qrv_install_desktop_program name)
@@ -31,6 +34,8 @@ function(qrv_install_desktop_program name)
                      FILES desktop/${name}-48.png desktop/${name}-128.png)
     install(TARGETS ${name} RUNTIME DESTINATION bin)
     install(FILES desktop/${name}.desktop DESTINATION share/applications)
+    install(FILES desktop/${QRV_APPSTREAM_ID_PREFIX}.${name}.metainfo.xml
+            DESTINATION share/metainfo)
     install(FILES desktop/${name}.svg DESTINATION share/icons/hicolor/scalable/apps)
     foreach(size 48 128)
         install(FILES desktop/${name}-${size}.png RENAME ${name}.png

@@ -38,6 +38,8 @@ packages=(
     imagemagick
     fonts-noto-cjk
     desktop-file-utils
+    appstream
+    groff-base
     python3
     tftpd-hpa
     tftp-hpa

@@ -2,7 +2,7 @@
 # Renders each program's icon drawing to the PNG sizes the install ships, beside the
 # drawing (name-48.png, name-128.png). Run by hand after changing a drawing; the PNGs are
 # committed so the build needs no SVG library. Needs ImageMagick with its SVG reader.
-#   tests/install/render-icons.sh devcfg/app/desktop/devcfg.svg ...
+#   packaging/render-icons.sh devcfg/app/desktop/devcfg.svg ...
 set -eu
 for svg in "$@"; do
     for size in 48 128; do

@@ -6,9 +6,9 @@ set(CPACK_PACKAGE_VENDOR "QRV")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "QRV tools maintainers <tools@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Tools for serial-to-Ethernet converter modules: devcfg, modsetup, tcptool")
+    "Tools for serial-to-Ethernet converter modules: devcfg, modsetup, tcptool, ttybridge")
 set(CPACK_PACKAGE_DESCRIPTION
-    "devcfg finds serial device servers on the LAN, configures them and upgrades their firmware; modsetup configures single-port modules over the LAN or a COM port; tcptool is a TCP test server for up to 16 clients.")
+    "devcfg finds serial device servers on the LAN, configures them and upgrades their firmware; modsetup configures single-port modules over the LAN or a COM port; tcptool is a TCP test server for up to 16 clients; ttybridge gives a module's serial port a local serial device.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
