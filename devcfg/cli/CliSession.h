@@ -3,13 +3,11 @@
 // port; and the modules a command acts on, from MAC arguments or `all`.
 #pragma once
 
+#include "BatchReport.h"
 #include "CommandWords.h"
 #include "ConsoleOutput.h"
 #include "DeviceClient.h"
 #include "untIni.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 #include <memory>
 #include <optional>
@@ -43,25 +41,8 @@ std::optional<QList<Target>> resolveTargets(Session& session, const QStringList&
 // have); targets that do not answer keep none.
 void findTargets(Session& session, QList<Target>& targets);
 
-// The per-module outcome of a batch, said on stderr as it comes and gathered for the
-// result on stdout.
-class BatchReport {
-public:
-    BatchReport(const Session& session, const QString& label, int total);
-    void succeeded(const Target& target, const QJsonObject& details, const QString& outcome);
-    void failed(const Target& target, const QString& reason);
-    void setFraction(double fraction) { m_progress.setFraction(fraction); }
-    // Prints the summary (JSON or table) and gives the exit code.
-    int finish();
-
-private:
-    const Session& m_session;
-    platform::Progress m_progress;
-    QJsonArray m_results;
-    QList<QStringList> m_rows;
-    int m_succeeded = 0;
-    int m_failed = 0;
-};
+// The per-module outcome of a batch, each module named by its MAC.
+platform::BatchReport MacBatchReport(const Session& session, const QString& label, int total);
 
 // The command words; run one (arguments after the program name). network: null for the
 // PC's own network.

@@ -252,41 +252,9 @@ void findTargets(Session& session, QList<Target>& targets) {
     }
 }
 
-BatchReport::BatchReport(const Session& session, const QString& label, int total)
-    : m_session(session), m_progress(label, total) {}
-
-void BatchReport::succeeded(const Target& target, const QJsonObject& details,
-                            const QString& outcome) {
-    ++m_succeeded;
-    QJsonObject result = details;
-    result.insert(QStringLiteral("mac"), target.macText());
-    result.insert(QStringLiteral("ok"), true);
-    m_results.append(result);
-    m_rows.append({target.macText(), QStringLiteral("ok"), outcome});
-    m_progress.itemDone(target.macText() + QStringLiteral(": ") + outcome);
-}
-
-void BatchReport::failed(const Target& target, const QString& reason) {
-    ++m_failed;
-    m_results.append(QJsonObject{{QStringLiteral("mac"), target.macText()},
-                                 {QStringLiteral("ok"), false},
-                                 {QStringLiteral("error"), reason}});
-    m_rows.append({target.macText(), QStringLiteral("FAILED"), reason});
-    m_progress.itemDone(target.macText() + QStringLiteral(": FAILED: ") + reason);
-}
-
-int BatchReport::finish() {
-    m_progress.finish();
-    if (m_session.command.json)
-        platform::printJson({{QStringLiteral("results"), m_results},
-                             {QStringLiteral("succeeded"), m_succeeded},
-                             {QStringLiteral("failed"), m_failed}});
-    else
-        platform::printTable(
-            {QStringLiteral("MAC"), QStringLiteral("RESULT"), QStringLiteral("DETAIL")}, m_rows);
-    if (m_succeeded + m_failed > 1)
-        m_session.say(QStringLiteral("%1 succeeded, %2 failed").arg(m_succeeded).arg(m_failed));
-    return platform::batchExitCode(m_succeeded, m_failed);
+platform::BatchReport MacBatchReport(const Session& session, const QString& label, int total) {
+    return platform::BatchReport({QString::fromLatin1(ProgramName), QStringLiteral("mac"), label},
+                                 total, session.command.json);
 }
 
 } // namespace devcfg

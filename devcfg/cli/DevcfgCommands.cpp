@@ -165,13 +165,14 @@ QString recordName(int record) {
     return record == 0 ? QStringLiteral("base") : QStringLiteral("port%1").arg(record - 1);
 }
 
-void writeOne(Session& session, const WritePlan& plan, const Target& target, BatchReport& report) {
+void writeOne(Session& session, const WritePlan& plan, const Target& target,
+              platform::BatchReport& report) {
     QString error;
     const std::optional<QByteArray> image = readImage(session, target, cmdReadConfig, &error);
     const std::optional<QByteArray> wanted =
         image ? newImage(plan, target, *image, &error) : std::nullopt;
     if (!wanted) {
-        report.failed(target, image ? error : QStringLiteral("reading: ") + error);
+        report.failed(target.macText(), image ? error : QStringLiteral("reading: ") + error);
         return;
     }
     QJsonArray sent;
@@ -183,13 +184,14 @@ void writeOne(Session& session, const WritePlan& plan, const Target& target, Bat
         const quint8 code = base ? quint8(cmdWriteBase) : quint8(cmdWritePort0 + record - 1);
         if (const QString failure = commandFailure(session, target, code, payload);
             !failure.isEmpty()) {
-            report.failed(target, QStringLiteral("%1: %2").arg(recordName(record), failure));
+            report.failed(target.macText(),
+                          QStringLiteral("%1: %2").arg(recordName(record), failure));
             return;
         }
         sent.append(recordName(record));
         names << recordName(record);
     }
-    report.succeeded(target, {{QStringLiteral("sent"), sent}},
+    report.succeeded(target.macText(), {{QStringLiteral("sent"), sent}},
                      names.isEmpty() ? QStringLiteral("unchanged")
                                      : QStringLiteral("sent ") + names.join(QStringLiteral(", ")));
 }
@@ -333,7 +335,8 @@ int runWrite(Session& session) {
         session.say(refusals.join(QStringLiteral("; ")) + QStringLiteral("; nothing was sent"));
         return platform::ExitFailure;
     }
-    BatchReport report(session, QStringLiteral("write"), int(targets->size()));
+    platform::BatchReport report =
+        MacBatchReport(session, QStringLiteral("write"), int(targets->size()));
     for (const Target& target : *targets)
         writeOne(session, *plan, target, report);
     return report.finish();
@@ -345,12 +348,12 @@ int runSimpleCommand(Session& session, quint8 code, const QString& done) {
         resolveTargets(session, session.command.positional, &exitCode);
     if (!targets)
         return exitCode;
-    BatchReport report(session, done, int(targets->size()));
+    platform::BatchReport report = MacBatchReport(session, done, int(targets->size()));
     for (const Target& target : *targets) {
         if (const QString failure = commandFailure(session, target, code); failure.isEmpty())
-            report.succeeded(target, {}, done);
+            report.succeeded(target.macText(), {}, done);
         else
-            report.failed(target, failure);
+            report.failed(target.macText(), failure);
     }
     return report.finish();
 }

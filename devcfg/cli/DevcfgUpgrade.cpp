@@ -59,7 +59,8 @@ QString imageProblem(const QString& path) {
 }
 
 // One upgrade run to its end; empty on success, else what failed.
-QString upgradeOne(UpgradeExchange& exchange, const UpgradeJob& job, BatchReport& report) {
+QString upgradeOne(UpgradeExchange& exchange, const UpgradeJob& job,
+                   platform::BatchReport& report) {
     QString failure;
     QEventLoop loop;
     const auto onMessage =
@@ -115,11 +116,13 @@ int runUpgrade(Session& session) {
     UpgradeExchange exchange(session.network);
     if (const std::optional<PC1Key> key = ImageKeyFromText(session.settings.ImageKey))
         exchange.setImageKey(*key);
-    BatchReport report(session, QStringLiteral("upgrade"), int(targets->size()));
+    platform::BatchReport report =
+        MacBatchReport(session, QStringLiteral("upgrade"), int(targets->size()));
     for (const Target& target : *targets) {
         if (ip.isEmpty() && !target.row) {
-            report.failed(target, QStringLiteral("did not answer the search; give its address "
-                                                 "with --ip"));
+            report.failed(target.macText(),
+                          QStringLiteral("did not answer the search; give its address "
+                                         "with --ip"));
             continue;
         }
         const UpgradeJob job{
@@ -127,10 +130,10 @@ int runUpgrade(Session& session) {
             command.value(QStringLiteral("image")),
             target.row ? std::optional(target.row->record) : std::nullopt, records};
         if (const QString failure = upgradeOne(exchange, job, report); failure.isEmpty())
-            report.succeeded(target, {{QStringLiteral("ip"), job.targetIP}},
+            report.succeeded(target.macText(), {{QStringLiteral("ip"), job.targetIP}},
                              QStringLiteral("upgraded"));
         else
-            report.failed(target, failure);
+            report.failed(target.macText(), failure);
     }
     return report.finish();
 }

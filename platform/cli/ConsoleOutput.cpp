@@ -78,7 +78,7 @@ bool confirmOnTerminal(const QString& question) {
 }
 
 Progress::Progress(QString label, int total)
-    : m_label(std::move(label)), m_total(std::max(total, 1)), m_terminal(stderrIsTerminal()) {
+    : m_label(std::move(label)), m_total(std::max(total, 0)), m_terminal(stderrIsTerminal()) {
     draw(0);
 }
 
@@ -105,13 +105,13 @@ void Progress::finish() {
 void Progress::draw(double within) {
     if (!m_terminal)
         return;
-    const double done = std::min(1.0, (m_done + within) / m_total);
+    const double done = m_total > 0 ? std::min(1.0, (m_done + within) / m_total) : within;
     const int filled = static_cast<int>(done * BarWidth);
-    writeTo(stderr, QStringLiteral("\r%1 [%2%3] %4/%5")
+    const QString count =
+        m_total > 0 ? QStringLiteral("%1/%2").arg(m_done).arg(m_total) : QString::number(m_done);
+    writeTo(stderr, QStringLiteral("\r%1 [%2%3] %4")
                         .arg(m_label, QString(filled, QLatin1Char('#')),
-                             QString(BarWidth - filled, QLatin1Char(' ')))
-                        .arg(m_done)
-                        .arg(m_total));
+                             QString(BarWidth - filled, QLatin1Char(' ')), count));
     m_drawn = true;
 }
 

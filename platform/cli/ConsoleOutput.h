@@ -36,13 +36,15 @@ bool confirmOnTerminal(const QString& question);
 // item's outcome line goes to stderr in both cases, above the bar.
 class Progress {
 public:
+    // total 0: the items are not known before they come; the bar then shows the fraction
+    // of the wait and the count stands alone.
     Progress(QString label, int total);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
     void itemDone(const QString& outcome);
-    void setFraction(double fraction); // within the current item, 0..1
+    void setFraction(double fraction); // within the current item (or the wait), 0..1
     void finish();
 
 private:

@@ -1,6 +1,8 @@
 // The command lines' shared pieces: MAC arguments in their four forms, command words with
-// their options, the exit code of a batch and where the password comes from.
+// their options, the exit code of a batch, its progress on stderr and where the password
+// comes from.
 #include "CommandWords.h"
+#include "ConsoleCapture.h"
 #include "ConsoleOutput.h"
 #include "Credentials.h"
 #include "KeyValueFile.h"
@@ -35,6 +37,8 @@ private slots:
     void helpHasTheExample();
     void batchExitCodes_data();
     void batchExitCodes();
+    void progressBarOnlyOnATerminal_data();
+    void progressBarOnlyOnATerminal();
     void passwordSources();
     void oversizedFilesRefused();
 };
@@ -123,6 +127,41 @@ void TestCliArguments::batchExitCodes() {
     QFETCH(int, failed);
     QFETCH(int, code);
     QCOMPARE(int(batchExitCode(succeeded, failed)), code);
+}
+
+void TestCliArguments::progressBarOnlyOnATerminal_data() {
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QByteArray>("halfway"); // the bar halfway through the second item
+    QTest::newRow("two, to a file") << 2 << false << QByteArray();
+    QTest::newRow("two, on a terminal")
+        << 2 << true << QByteArray("\rsend [") + QByteArray(22, '#') + QByteArray(8, ' ') + "] 1/2";
+    QTest::newRow("not known, on a terminal")
+        << 0 << true
+        << QByteArray("\rsend [") + QByteArray(15, '#') + QByteArray(15, ' ') + "] 1\r";
+}
+
+void TestCliArguments::progressBarOnlyOnATerminal() {
+    QFETCH(int, total);
+    QFETCH(bool, terminal);
+    QFETCH(QByteArray, halfway);
+    const testconsole::ConsoleText text = testconsole::capture(
+        [total] {
+            Progress progress(QStringLiteral("send"), total);
+            progress.itemDone(QStringLiteral("a: ok"));
+            progress.setFraction(0.5);
+            progress.itemDone(QStringLiteral("b: ok"));
+            return 0;
+        },
+        terminal ? testconsole::StderrTo::Terminal : testconsole::StderrTo::File);
+    if (!terminal) {
+        QCOMPARE(text.err, QByteArray("a: ok\nb: ok\n"));
+        return;
+    }
+    // Each outcome on a line of its own, the bar cleared before it and at the end.
+    QVERIFY2(text.err.contains(halfway), text.err);
+    QVERIFY2(text.err.contains("\r\033[Ka: ok\r\n"), text.err);
+    QVERIFY2(text.err.endsWith("\r\033[K"), text.err);
 }
 
 void TestCliArguments::passwordSources() {
