@@ -42,7 +42,7 @@ std::optional<QList<Target>> resolveTargets(Session& session, const QStringList&
 void findTargets(Session& session, QList<Target>& targets);
 
 // The per-module outcome of a batch, each module named by its MAC.
-platform::BatchReport MacBatchReport(const Session& session, const QString& label, int total);
+platform::BatchReport macBatchReport(const Session& session, const QString& label, int total);
 
 // The command words; run one (arguments after the program name). network: null for the
 // PC's own network.

@@ -252,7 +252,7 @@ void findTargets(Session& session, QList<Target>& targets) {
     }
 }
 
-platform::BatchReport MacBatchReport(const Session& session, const QString& label, int total) {
+platform::BatchReport macBatchReport(const Session& session, const QString& label, int total) {
     return platform::BatchReport({QString::fromLatin1(ProgramName), QStringLiteral("mac"), label},
                                  total, session.command.json);
 }

@@ -336,7 +336,7 @@ int runWrite(Session& session) {
         return platform::ExitFailure;
     }
     platform::BatchReport report =
-        MacBatchReport(session, QStringLiteral("write"), int(targets->size()));
+        macBatchReport(session, QStringLiteral("write"), int(targets->size()));
     for (const Target& target : *targets)
         writeOne(session, *plan, target, report);
     return report.finish();
@@ -348,7 +348,7 @@ int runSimpleCommand(Session& session, quint8 code, const QString& done) {
         resolveTargets(session, session.command.positional, &exitCode);
     if (!targets)
         return exitCode;
-    platform::BatchReport report = MacBatchReport(session, done, int(targets->size()));
+    platform::BatchReport report = macBatchReport(session, done, int(targets->size()));
     for (const Target& target : *targets) {
         if (const QString failure = commandFailure(session, target, code); failure.isEmpty())
             report.succeeded(target.macText(), {}, done);

@@ -117,7 +117,7 @@ int runUpgrade(Session& session) {
     if (const std::optional<PC1Key> key = ImageKeyFromText(session.settings.ImageKey))
         exchange.setImageKey(*key);
     platform::BatchReport report =
-        MacBatchReport(session, QStringLiteral("upgrade"), int(targets->size()));
+        macBatchReport(session, QStringLiteral("upgrade"), int(targets->size()));
     for (const Target& target : *targets) {
         if (ip.isEmpty() && !target.row) {
             report.failed(target.macText(),

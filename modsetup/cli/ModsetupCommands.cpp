@@ -1,5 +1,6 @@
 #include "ModsetupCommands.h"
 
+#include "BatchReport.h"
 #include "CommandWords.h"
 #include "ConsoleOutput.h"
 #include "Credentials.h"
@@ -13,6 +14,7 @@
 #include "vbini.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QTimer>
@@ -101,17 +103,23 @@ int usage(const QString& word, const QString& message) {
     return platform::usageError(QString::fromLatin1(Program), word, message);
 }
 
-// Runs the event loop for ms, or until stop() returns true (asked every poll).
-void waitFor(int ms, const std::function<bool()>& stop = {}) {
+// Runs the event loop for ms, or until stop() returns true (asked every poll); a batch's
+// bar shows how much of the wait has passed.
+void waitFor(int ms, const std::function<bool()>& stop = {},
+             platform::BatchReport* report = nullptr) {
     QEventLoop loop;
     QTimer end;
     end.setSingleShot(true);
     QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
     QTimer poll;
+    QElapsedTimer elapsed;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (report)
+            report->setFraction(double(elapsed.elapsed()) / ms);
         if (stop && stop())
             loop.quit();
     });
+    elapsed.start();
     end.start(ms);
     poll.start(SerialPollMs);
     loop.exec();
@@ -194,12 +202,13 @@ std::optional<QList<MacAddress>> lanTargets(const Session& session) {
 struct SerialTarget {
     QString pattern;
     QString portText;
+    bool deviceNamed = false; // --device: the pattern is the device itself
 };
 
 std::optional<SerialTarget> serialTarget(const Session& session) {
     const platform::ParsedCommand& command = session.command;
     if (command.isSet(QStringLiteral("device")))
-        return SerialTarget{command.value(QStringLiteral("device")), QStringLiteral("1")};
+        return SerialTarget{command.value(QStringLiteral("device")), QStringLiteral("1"), true};
     bool ok = false;
     const int com = command.value(QStringLiteral("com")).toInt(&ok);
     if (!ok || com < 1) {
@@ -210,16 +219,29 @@ std::optional<SerialTarget> serialTarget(const Session& session) {
     return SerialTarget{session.saved.comDevice, QString::number(com)};
 }
 
-// One serial command to its end: the log lines it wrote (the last says what happened).
+// One serial command to its end: the log lines that say what came of it (the lines of a
+// failure to send, or what followed the sending).
 template <typename Start>
 QStringList runSerial(const SerialTarget& target, SerialExchange& exchange, Start start) {
     QStringList lines;
+    // Each command's first line (Replace) only says that it starts.
     QObject::connect(&exchange, &SerialExchange::logged,
-                     [&lines](const QString& text, LogMode) { lines << text.trimmed(); });
+                     [&lines](const QString& text, LogMode mode) {
+                         if (mode == LogMode::Replace)
+                             lines.clear();
+                         else
+                             lines << text.trimmed();
+                     });
+    exchange.setDeviceNamedDirectly(target.deviceNamed);
     start(target.portText);
+    const qsizetype sent = exchange.busy() ? lines.size() : 0;
     waitFor(AnswerTimeoutMs + 500, [&exchange] { return !exchange.busy(); });
     exchange.closePort();
-    return lines;
+    return lines.mid(sent);
+}
+
+QString serialFailure(const QStringList& outcome) {
+    return outcome.isEmpty() ? QStringLiteral("no answer") : outcome.join(QLatin1Char(' '));
 }
 
 std::optional<ParameterArea> readSerial(Session& session, const SerialTarget& target,
@@ -234,7 +256,7 @@ std::optional<ParameterArea> readSerial(Session& session, const SerialTarget& ta
     const QStringList lines =
         runSerial(target, exchange, [&](const QString& port) { exchange.readConfig(port); });
     if (!area)
-        *failure = lines.isEmpty() ? QStringLiteral("no answer") : lines.last();
+        *failure = serialFailure(lines);
     return area;
 }
 
@@ -329,35 +351,36 @@ struct Outcome {
     QString error; // empty: done
 };
 
-int report(const Session& session, const QList<Outcome>& outcomes, const QString& done) {
-    QJsonArray results;
-    QList<QStringList> rows;
-    int failed = 0;
-    for (const Outcome& outcome : outcomes) {
-        const bool ok = outcome.error.isEmpty();
-        failed += ok ? 0 : 1;
-        QJsonObject result{{QStringLiteral("module"), outcome.module}, {QStringLiteral("ok"), ok}};
-        if (!ok)
-            result.insert(QStringLiteral("error"), outcome.error);
-        results.append(result);
-        rows.append({outcome.module, ok ? QStringLiteral("ok") : QStringLiteral("FAILED"),
-                     ok ? done : outcome.error});
-        say(outcome.module +
-            (ok ? QStringLiteral(": ") + done : QStringLiteral(": FAILED: ") + outcome.error));
-    }
-    const int succeeded = int(outcomes.size()) - failed;
-    if (session.command.json)
-        platform::printJson({{QStringLiteral("results"), results},
-                             {QStringLiteral("succeeded"), succeeded},
-                             {QStringLiteral("failed"), failed}});
-    else
-        platform::printTable(
-            {QStringLiteral("MODULE"), QStringLiteral("RESULT"), QStringLiteral("DETAIL")}, rows);
-    return platform::batchExitCode(succeeded, failed);
+// A batch's names: each module by its MAC or search row.
+platform::BatchNames batchNames(const QString& label) {
+    return {QString::fromLatin1(Program), QStringLiteral("module"), label};
 }
 
-QList<Outcome> writeLan(Session& session, const QList<MacAddress>& macs,
-                        const QList<ModuleSetting>& settings) {
+void record(platform::BatchReport& report, const Outcome& outcome, const QString& done) {
+    if (outcome.error.isEmpty())
+        report.succeeded(outcome.module, {}, done);
+    else
+        report.failed(outcome.module, outcome.error);
+}
+
+Outcome writeLanModule(Session& session, LanExchange& exchange, const QList<Found>& found,
+                       const MacAddress& mac, const QList<ModuleSetting>& settings) {
+    const auto module = std::find_if(found.begin(), found.end(),
+                                     [&mac](const Found& f) { return f.address.mac == mac; });
+    if (module == found.end() || !module->record)
+        return {macText(mac), platform::noAnswerText(QStringLiteral("no answer to the search"),
+                                                     session.command.timeoutMs)};
+    ParameterArea area = areaOf(*module->record);
+    applyModuleSettings(area, settings);
+    QString error;
+    if (!makecfgbuf(area, &error))
+        return {macText(mac), error};
+    exchange.netSet(int(module - found.begin()) + 1, area, session.password);
+    return {macText(mac), {}};
+}
+
+int writeLan(Session& session, const QList<MacAddress>& macs,
+             const QList<ModuleSetting>& settings) {
     LanExchange exchange(session.network, session.lang,
                          QDir(session.programDir).filePath(QStringLiteral("log.txt")));
     exchange.setAutoRead(false);
@@ -366,36 +389,21 @@ QList<Outcome> writeLan(Session& session, const QList<MacAddress>& macs,
         if (const auto address = parseRowText(row))
             found.append({row, *address, exchange.recordOfListRow(int(found.size()) + 1), {}});
     });
+    platform::BatchReport report(batchNames(QStringLiteral("write")), int(macs.size()),
+                                 session.command.json);
     exchange.search();
-    waitFor(session.command.timeoutMs, [&] {
-        return found.size() >= macs.size() &&
-               std::all_of(macs.begin(), macs.end(), [&](const MacAddress& mac) {
-                   return std::any_of(found.begin(), found.end(),
-                                      [&mac](const Found& f) { return f.address.mac == mac; });
-               });
-    });
-    QList<Outcome> outcomes;
-    for (const MacAddress& mac : macs) {
-        const auto module = std::find_if(found.begin(), found.end(),
-                                         [&mac](const Found& f) { return f.address.mac == mac; });
-        if (module == found.end() || !module->record) {
-            outcomes.append(
-                {macText(mac), platform::noAnswerText(QStringLiteral("no answer to the search"),
-                                                      session.command.timeoutMs)});
-            continue;
-        }
-        ParameterArea area = areaOf(*module->record);
-        applyModuleSettings(area, settings);
-        QString error;
-        if (!makecfgbuf(area, &error)) {
-            outcomes.append({macText(mac), error});
-            continue;
-        }
-        exchange.netSet(int(module - found.begin()) + 1, area, session.password);
-        outcomes.append({macText(mac), {}});
-    }
+    const auto allFound = [&] {
+        return std::all_of(macs.begin(), macs.end(), [&](const MacAddress& mac) {
+            return std::any_of(found.begin(), found.end(),
+                               [&mac](const Found& f) { return f.address.mac == mac; });
+        });
+    };
+    waitFor(session.command.timeoutMs, allFound, &report);
+    for (const MacAddress& mac : macs)
+        record(report, writeLanModule(session, exchange, found, mac, settings),
+               QStringLiteral("sent"));
     waitFor(100); // the last datagram leaves before the socket closes
-    return outcomes;
+    return report.finish();
 }
 
 Outcome writeSerial(Session& session, const SerialTarget& target,
@@ -413,7 +421,7 @@ Outcome writeSerial(Session& session, const SerialTarget& target,
     const QString ack = session.lang.getlang(QStringLiteral("lang_receiveAck")).trimmed();
     if (lines.contains(ack))
         return {module, {}};
-    return {module, lines.isEmpty() ? QStringLiteral("no answer") : lines.last()};
+    return {module, serialFailure(lines)};
 }
 
 int runWrite(Session& session) {
@@ -440,12 +448,14 @@ int runWrite(Session& session) {
                     .arg(command.value(QStringLiteral("in"))));
             return platform::ExitFailure;
         }
-        return report(session, writeLan(session, *macs, *settings), QStringLiteral("sent"));
+        return writeLan(session, *macs, *settings);
     }
     const auto target = serialTarget(session);
     if (!target)
         return platform::ExitUsage;
-    return report(session, {writeSerial(session, *target, *settings)}, QStringLiteral("written"));
+    platform::BatchReport report(batchNames(QStringLiteral("write")), 1, session.command.json);
+    record(report, writeSerial(session, *target, *settings), QStringLiteral("written"));
+    return report.finish();
 }
 
 int runResetAll(Session& session) {
@@ -462,21 +472,26 @@ int runResetAll(Session& session) {
     LanExchange exchange(session.network, session.lang,
                          QDir(session.programDir).filePath(QStringLiteral("log.txt")));
     exchange.setAutoRead(false);
-    QList<Outcome> outcomes;
+    // The bar goes before the last line when no module answers.
+    std::optional<platform::BatchReport> report;
+    report.emplace(batchNames(QStringLiteral("reset-all")), 0, session.command.json);
+    QStringList answered;
     // A module answers the reset and then the write of its own configuration.
-    QObject::connect(&exchange, &LanExchange::rowListed, [&outcomes](const QString& row) {
-        if (std::none_of(outcomes.begin(), outcomes.end(),
-                         [&row](const Outcome& outcome) { return outcome.module == row; }))
-            outcomes.append({row, {}});
+    QObject::connect(&exchange, &LanExchange::rowListed, [&](const QString& row) {
+        if (answered.contains(row))
+            return;
+        answered << row;
+        report->succeeded(row, {}, QStringLiteral("reset"));
     });
     exchange.resetAll(session.password, *newPassword);
-    waitFor(session.command.timeoutMs);
-    if (outcomes.isEmpty()) {
+    waitFor(session.command.timeoutMs, {}, &*report);
+    if (answered.isEmpty()) {
+        report.reset();
         say(platform::noAnswerText(QStringLiteral("no module answered"),
                                    session.command.timeoutMs));
         return platform::ExitFailure;
     }
-    return report(session, outcomes, QStringLiteral("reset"));
+    return report->finish();
 }
 
 int runVersion(Session& session) {
@@ -490,8 +505,7 @@ int runVersion(Session& session) {
     const QStringList lines =
         runSerial(*target, exchange, [&](const QString& port) { exchange.readVersion(port); });
     if (version.isEmpty()) {
-        say(QStringLiteral("no version: ") +
-            (lines.isEmpty() ? QStringLiteral("no answer") : lines.last()));
+        say(QStringLiteral("no version: ") + serialFailure(lines));
         return platform::ExitFailure;
     }
     if (session.command.json)

@@ -117,6 +117,10 @@ void SerialExchange::reportOpenError(const platform::SerialError& error, const Q
     QString line;
     switch (error.kind) {
     case platform::SerialError::Kind::InvalidPort:
+        if (m_deviceNamedDirectly && !m_device.isEmpty()) {
+            reportDevice(error); // there is no COM number to check
+            return;
+        }
         line = m_lang.getlang(QStringLiteral("lang_comInvalid")) + portText +
                m_lang.getlang(QStringLiteral("lang_comInvalid2"));
         break;
@@ -157,6 +161,8 @@ void SerialExchange::reportDevice(const platform::SerialError& error) {
             line("lang_comNoDevices", {});
         else
             line("lang_comDevicesPresent", {present.join(QStringLiteral(", "))});
+        if (m_deviceNamedDirectly)
+            return;
         line("lang_comDeviceSetting",
              {m_comDevicePattern, platform::comPortDevice(m_comDevicePattern, 1),
               QStringLiteral("%1")});

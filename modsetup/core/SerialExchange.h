@@ -41,6 +41,11 @@ public:
     void readVersion(const QString& portText); // Command_rv
     void writeConfig(const QString& portText, const ParameterArea& area); // Command_set
 
+    // The pattern is a device path as it is (the command line's --device), not reached
+    // through a COM number: a failure then names the device, not a COM port number or the
+    // comdevice setting.
+    void setDeviceNamedDirectly(bool direct) { m_deviceNamedDirectly = direct; }
+
     bool busy() const { return m_timeout.isActive(); }
     // Closing the window.
     void closePort();
@@ -70,6 +75,7 @@ private:
     const LangTable& m_lang;
     QString m_comDevicePattern;
     QString m_device; // the device of the last command, empty for a port number below 1
+    bool m_deviceNamedDirectly = false;
     QTimer m_timeout;
     QByteArray m_answer;
     int m_awaited = 0;

@@ -1,17 +1,22 @@
 // modsetup's command words in process against the demonstration modules: the file's
 // checks, a serial read, write and version through the pseudo-terminal module, and a LAN
-// read of a module in another subnet; and the usage errors.
+// read of a module in another subnet; the batches' outcome lines and bar; what a missing
+// device or module is said with; and the usage errors.
+#include "ConsoleCapture.h"
 #include "ModsetupCommands.h"
 #include "ModsetupDemo.h"
 #include "ModuleFile.h"
 #include "SerialPort.h"
 #include "TestFiles.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace modsetup;
+using testconsole::ConsoleText;
+using testconsole::StderrTo;
 
 class TestModsetupCli : public QObject {
     Q_OBJECT
@@ -85,6 +90,98 @@ private slots:
         QCOMPARE(run({"read", "--lan", "00:D0:1A:2B:3C:03", "--out", lan}), 0);
         QVERIFY(testfiles::readAll(lan).contains("\nmodule_ip=10.0.0.9\n"));
         QCOMPARE(run({"read", "--lan", "00:D0:1A:2B:3C:99", "--timeout", "300"}), 1);
+    }
+
+    // Each module's line on stderr in both cases; the bar only on a terminal, and gone
+    // (the line cleared) when the batch ends.
+    void batchesShowABarOnlyOnATerminal_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<QByteArray>("outcome");
+        QTest::addColumn<QByteArray>("summary");
+        QTest::addColumn<bool>("terminal");
+        const QStringList write{"write",        "--lan", "00D01A2B3C01", "--lan",
+                                "00D01A2B3C02", "--in",  "in.ini"};
+        const QStringList resetAll{"reset-all", "--timeout", "300"};
+        for (const bool terminal : {false, true}) {
+            const char* to = terminal ? " on a terminal" : " to a file";
+            QTest::addRow("write%s", to)
+                << write << QByteArray("write") << QByteArray("00:D0:1A:2B:3C:02: sent")
+                << QByteArray("2 succeeded, 0 failed") << terminal;
+            QTest::addRow("reset-all%s", to) << resetAll << QByteArray("reset-all")
+                                             << QByteArray("192.168.0.8 : 00D01A2B3C02: reset")
+                                             << QByteArray("3 succeeded, 0 failed") << terminal;
+        }
+    }
+    void batchesShowABarOnlyOnATerminal() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, label);
+        QFETCH(QByteArray, outcome);
+        QFETCH(QByteArray, summary);
+        QFETCH(bool, terminal);
+        sim::ModsetupDemo demo;
+        QVERIFY(demo.start());
+        const auto port = platform::createSerialPort();
+        QTemporaryDir dir;
+        testfiles::writeAll(dir.filePath("in.ini"), "[module]\ntarget_port=4321\n");
+        arguments.replaceInStrings(QStringLiteral("in.ini"), dir.filePath("in.ini"));
+        const ConsoleText text = testconsole::capture(
+            [&] { return runCommandLine(arguments, demo.pcNetwork(), *port, dir.path()); },
+            terminal ? StderrTo::Terminal : StderrTo::File);
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(text.err.contains(outcome), text.err);
+        QVERIFY2(text.err.contains(summary), text.err);
+        QCOMPARE(text.err.contains("\r" + label + " ["), terminal);
+        QCOMPARE(text.err.endsWith("\r\033[K"), false);
+        QCOMPARE(text.err.contains("\r\033[K"), terminal);
+        QVERIFY2(text.out.contains(outcome.left(outcome.indexOf(':', 18))), text.out);
+    }
+
+    void absentModuleSaysWhatToCheck() {
+        sim::ModsetupDemo demo;
+        QVERIFY(demo.start());
+        const auto port = platform::createSerialPort();
+        QTemporaryDir dir;
+        testfiles::writeAll(dir.filePath("in.ini"), "[module]\ntarget_port=4321\n");
+        const ConsoleText text = testconsole::capture([&] {
+            return runCommandLine({"write", "--lan", "00D01A2B3C01", "--lan", "00D01A2B3C99",
+                                   "--in", dir.filePath("in.ini"), "--timeout", "300"},
+                                  demo.pcNetwork(), *port, dir.path());
+        });
+        QCOMPARE(text.exitCode, 3);
+        QVERIFY2(text.err.contains("00:D0:1A:2B:3C:99: FAILED: no answer to the search within 300"),
+                 text.err);
+        for (const char* remedy : {"power", "cable", "subnet", "--interface", "--timeout"})
+            QVERIFY2(text.err.contains(remedy), text.err);
+    }
+
+    // A device named with --device is said by its path, with what is there instead; the
+    // COM number's setting plays no part.
+    void missingDeviceIsNamed_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("version") << QStringList{"version"};
+        QTest::newRow("read") << QStringList{"read"};
+        QTest::newRow("write") << QStringList{"write", "--in", "in.ini"};
+    }
+    void missingDeviceIsNamed() {
+        QFETCH(QStringList, arguments);
+        const auto port = platform::createSerialPort();
+        sim::ModsetupDemo demo;
+        QTemporaryDir dir;
+        // The texts the shipped lang.txt gives, as beside the installed program.
+        QVERIFY(QFile::copy(QStringLiteral(MODSETUP_LANG_FILE), dir.filePath("lang.txt")));
+        testfiles::writeAll(dir.filePath("in.ini"), "[module]\ntarget_port=4321\n");
+        arguments.replaceInStrings(QStringLiteral("in.ini"), dir.filePath("in.ini"));
+        const QString device = dir.filePath("ttyNONE0");
+        const ConsoleText text = testconsole::capture([&] {
+            return runCommandLine(arguments << "--device" << device, demo.pcNetwork(), *port,
+                                  dir.path());
+        });
+        QCOMPARE(text.exitCode, 1);
+        QVERIFY2(text.err.contains("The serial device " + device.toUtf8() + " does not exist."),
+                 text.err);
+        QVERIFY2(text.err.contains("can be opened"), text.err);
+        QVERIFY2(!text.err.contains("comdevice") && !text.err.contains("COM"), text.err);
     }
 
     void usageErrors_data() {
