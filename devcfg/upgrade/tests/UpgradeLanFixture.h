@@ -40,6 +40,11 @@ inline QByteArray moduleSearchReply(bool cipherOff) {
     return reply;
 }
 
+// The block number of a data block or an acknowledgement.
+inline quint16 blockNumber(const QByteArray& datagram) {
+    return quint16(quint8(datagram[2]) << 8 | quint8(datagram[3]));
+}
+
 struct UpgradeLan {
     UpgradeLan() {
         lan.setDropFilter([this](const platform::Datagram& datagram,
@@ -62,7 +67,7 @@ struct UpgradeLan {
     int sendingsOf(quint16 block) const {
         int count = 0;
         for (const QByteArray& datagram : dataBlocks)
-            count += (quint8(datagram[2]) << 8 | quint8(datagram[3])) == block ? 1 : 0;
+            count += blockNumber(datagram) == block ? 1 : 0;
         return count;
     }
 

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 using namespace devcfg;
@@ -86,10 +88,6 @@ struct HandModule {
     QList<QByteArray> blocks;
 };
 
-quint16 blockNumber(const QByteArray& datagram) {
-    return quint16(quint8(datagram[2]) << 8 | quint8(datagram[3]));
-}
-
 } // namespace
 
 class TestUpgradeExchange : public QObject {
@@ -98,8 +96,8 @@ private slots:
     void transfersImage_data();
     void transfersImage();
     void progressIsReportedSparingly();
-    void lostAckResendsSameBytes();
-    void lostFinalBlockIsResent();
+    void lostDatagramIsResent_data();
+    void lostDatagramIsResent();
     void tenLossesTimeOut();
     void silentModuleTimesOutAfterDiscovery();
     void duplicatedAckSendsNothingTwice();
@@ -185,43 +183,45 @@ void TestUpgradeExchange::progressIsReportedSparingly() {
     QCOMPARE(pc.bar, (QList<int>{0, 33, 100, 100}));
 }
 
-void TestUpgradeExchange::lostAckResendsSameBytes() {
-    UpgradeLan lan;
-    QVERIFY(lan.bootLoader.listen());
-    int acksOfBlockOne = 0;
-    lan.drop = [&](const platform::Datagram& d, const platform::Ipv4Address&, quint16 port) {
-        return port == DataSourcePort && d.data == BootLoaderSimulator::buildAck(1) &&
-               ++acksOfBlockOne == 1;
-    };
-    Pc pc(lan);
-    pc.exchange.setTimings({10000, 100});
-    const QByteArray image = sampleImage(1300);
-
-    pc.exchange.start(pc.job(lan.writeImage(image)));
-
-    QTRY_COMPARE_WITH_TIMEOUT(pc.exchange.state(), UpgradeState::Succeeded, Patience);
-    QCOMPARE(lan.bootLoader.receivedImage(), image);
-    QVERIFY(lan.sendingsOf(1) >= 2);
-    QCOMPARE(lan.dataBlocks[1], lan.dataBlocks[0]);
+// A lost acknowledgement or a lost data block (the final one too) is made up for by
+// sending that block again, byte for byte.
+void TestUpgradeExchange::lostDatagramIsResent_data() {
+    QTest::addColumn<int>("imageSize");
+    QTest::addColumn<int>("lostBlock");
+    QTest::addColumn<bool>("ackLost");
+    QTest::newRow("ack of block 1") << 1300 << 1 << true;
+    QTest::newRow("final block") << 700 << 2 << false;
 }
 
-void TestUpgradeExchange::lostFinalBlockIsResent() {
+void TestUpgradeExchange::lostDatagramIsResent() {
+    QFETCH(int, imageSize);
+    QFETCH(int, lostBlock);
+    QFETCH(bool, ackLost);
     UpgradeLan lan;
     QVERIFY(lan.bootLoader.listen());
-    int finalSendings = 0;
+    bool lost = false;
     lan.drop = [&](const platform::Datagram& d, const platform::Ipv4Address&, quint16 port) {
-        return port == ModuleDataPort && d.data.size() < DataHeaderSize + BlockSize &&
-               ++finalSendings == 1;
+        const bool chosen =
+            ackLost ? port == DataSourcePort && d.data == BootLoaderSimulator::buildAck(lostBlock)
+                    : port == ModuleDataPort && blockNumber(d.data) == lostBlock;
+        return chosen && !std::exchange(lost, true);
     };
     Pc pc(lan);
     pc.exchange.setTimings({10000, 100});
-    const QByteArray image = sampleImage(700);
+    const QByteArray image = sampleImage(imageSize);
 
     pc.exchange.start(pc.job(lan.writeImage(image)));
 
     QTRY_COMPARE_WITH_TIMEOUT(pc.exchange.state(), UpgradeState::Succeeded, Patience);
+    QVERIFY(lost);
     QCOMPARE(lan.bootLoader.receivedImage(), image);
-    QVERIFY(finalSendings >= 2);
+    QList<QByteArray> sendings;
+    for (const QByteArray& block : lan.dataBlocks) {
+        if (blockNumber(block) == lostBlock)
+            sendings.append(block);
+    }
+    QVERIFY(sendings.size() >= 2);
+    QCOMPARE(sendings.count(sendings.first()), sendings.size());
 }
 
 void TestUpgradeExchange::tenLossesTimeOut() {
