@@ -7,34 +7,15 @@
 # Usage: devcfg_cli_config.sh DEVCFG DEVCFG_SIM
 set -u
 . "$(dirname "$0")/netns.sh"
+. "$(dirname "$0")/cli.sh"
 devcfg=$1 sim=$2
 mac1=02:51:56:00:00:01 mac2=02-51-56-00-00-02 mac3=025156000003
 
 e2e_setup
-e2e_start "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "$sim" --count 3 --address "$E2E_MODULE_ADDR" \
-    --password-of 3=other --dump "$E2E_WORK/images" --exit-after 80
-e2e_wait_for "$E2E_WORK/sim.log" "devcfg-sim:" 10 || e2e_fail "devcfg-sim did not start: $(cat "$E2E_WORK/sim.log")"
-cp "$devcfg" "$E2E_WORK/devcfg" || e2e_fail "cannot copy $devcfg"
-cd "$E2E_WORK" || e2e_fail "no work directory"
+e2e_start_ready "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "devcfg-sim:" "$sim" --count 3 \
+    --address "$E2E_MODULE_ADDR" --password-of 3=other --dump "$E2E_WORK/images" --exit-after 80
+cli_use "$devcfg"
 
-# run WORD ARGS...: devcfg WORD ARGS in the PC namespace without any display; WORD.out,
-# WORD.err and $status.
-run() {
-    local name=$1
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 \
-        ip netns exec "$E2E_NS_PC" ./devcfg "$@" >"$name.out" 2>"$name.err"
-    status=$?
-}
-report() {
-    echo "--- last devcfg run (exit $status):"
-    cat ./*.out ./*.err 2>/dev/null | tail -40
-    echo "--- devcfg-sim:"
-    tail -20 sim.log
-    e2e_fail "$1"
-}
-expect_status() {
-    [ "$status" = "$1" ] || report "$2: exit $status, expected $1"
-}
 # image N: module N's image in hexadecimal, as the simulator holds it now.
 image() {
     sed -n "${1}p" images | cut -d' ' -f2

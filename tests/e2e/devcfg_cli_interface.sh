@@ -5,22 +5,22 @@
 # Usage: devcfg_cli_interface.sh DEVCFG DEVCFG_SIM
 set -u
 . "$(dirname "$0")/netns.sh"
+. "$(dirname "$0")/cli.sh"
 devcfg=$1 sim=$2
 
 e2e_setup
 e2e_add_subnet 8
-e2e_start "$E2E_NS_MODULE" "$E2E_WORK/sim1.log" "$sim" --first 1 --address "$E2E_MODULE_ADDR" --exit-after 60
-e2e_start "${E2E_NS_MODULES[0]}" "$E2E_WORK/sim2.log" "$sim" --first 2 --address "${E2E_MODULE_ADDRS[0]}" --exit-after 60
-for n in 1 2; do
-    e2e_wait_for "$E2E_WORK/sim$n.log" "devcfg-sim:" 10 || e2e_fail "devcfg-sim $n did not start"
-done
+e2e_start_ready "$E2E_NS_MODULE" "$E2E_WORK/sim1.log" "devcfg-sim:" "$sim" --first 1 \
+    --address "$E2E_MODULE_ADDR" --exit-after 60
+e2e_start_ready "${E2E_NS_MODULES[0]}" "$E2E_WORK/sim2.log" "devcfg-sim:" "$sim" --first 2 \
+    --address "${E2E_MODULE_ADDRS[0]}" --exit-after 60
 e2e_wait_link "${E2E_MODULE_ADDRS[0]}" || e2e_fail "the second network does not carry"
-cp "$devcfg" "$E2E_WORK/devcfg" || e2e_fail "cannot copy $devcfg"
-cd "$E2E_WORK" || e2e_fail "no work directory"
+cli_use "$devcfg"
+CLI_LOGS="sim1.log sim2.log"
 
 search() {
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 \
-        ip netns exec "$E2E_NS_PC" ./devcfg search --json --timeout 1000 "$@" >search.out 2>search.err
+    run search --json --timeout 1000 "$@"
+    [ "$status" = 0 ]
 }
 macs() {
     python3 -c "import json; print(' '.join(sorted(m['mac'] for m in json.load(open('search.out'))['modules'])))"

@@ -5,34 +5,26 @@
 # Usage: devcfg_cli_upgrade.sh DEVCFG DEVCFG_SIM BOOTLOADER
 set -u
 . "$(dirname "$0")/netns.sh"
+. "$(dirname "$0")/cli.sh"
 devcfg=$1 sim=$2 bootloader=$3
 
 e2e_setup_lan 2
 for i in 0 1; do
     n=$((i + 1))
-    e2e_start "${E2E_NS_MODULES[$i]}" "$E2E_WORK/sim$n.log" "$sim" --first "$n" \
+    e2e_start_ready "${E2E_NS_MODULES[$i]}" "$E2E_WORK/sim$n.log" "devcfg-sim:" "$sim" --first "$n" \
         --address "${E2E_MODULE_ADDRS[$i]}" --exit-after 80
-    e2e_start "${E2E_NS_MODULES[$i]}" "$E2E_WORK/boot$n.log" "$bootloader" \
+    e2e_start_ready "${E2E_NS_MODULES[$i]}" "$E2E_WORK/boot$n.log" "listening" "$bootloader" \
         --mac "02 51 56 00 00 0$n" --output "$E2E_WORK/received$n.bin" --timeout 80
-    e2e_wait_for "$E2E_WORK/sim$n.log" "devcfg-sim:" 10 || e2e_fail "devcfg-sim $n did not start"
-    e2e_wait_for "$E2E_WORK/boot$n.log" "listening" 10 || e2e_fail "boot loader $n did not start"
 done
 # The wake-up goes out once: the bridge must already forward.
 e2e_wait_link "${E2E_MODULE_ADDRS[1]}"
 head -c 100000 /dev/urandom >"$E2E_WORK/image.bin" || e2e_fail "cannot write the image"
-cp "$devcfg" "$E2E_WORK/devcfg" || e2e_fail "cannot copy $devcfg"
-cd "$E2E_WORK" || e2e_fail "no work directory"
+cli_use "$devcfg"
+CLI_LOGS="boot1.log boot2.log"
 
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 ip netns exec "$E2E_NS_PC" \
-    ./devcfg upgrade 02:51:56:00:00:01 02:51:56:00:00:02 --image image.bin --json \
+cli_exec 60 upgrade 02:51:56:00:00:01 02:51:56:00:00:02 --image image.bin --json \
     >upgrade.out 2>upgrade.err
 status=$?
-report() {
-    echo "--- devcfg upgrade (exit $status):"
-    cat upgrade.out upgrade.err
-    tail -5 boot1.log boot2.log
-    e2e_fail "$1"
-}
 [ "$status" = 0 ] || report "the upgrade of both modules did not succeed"
 for n in 1 2; do
     cmp -s image.bin "received$n.bin" || report "boot loader $n did not receive the image intact"

@@ -12,8 +12,7 @@ devcfg=$1 sim=$2
 modules=2
 
 e2e_setup
-e2e_start "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "$sim" --count "$modules" --address "$E2E_MODULE_ADDR" --exit-after 60
-e2e_wait_for "$E2E_WORK/sim.log" "devcfg-sim:" 10 || e2e_fail "devcfg-sim did not start: $(cat "$E2E_WORK/sim.log")"
+e2e_start_ready "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "devcfg-sim:" "$sim" --count "$modules" --address "$E2E_MODULE_ADDR" --exit-after 60
 
 # devcfg keeps program.ini and lang.txt beside its executable: run a copy in the work
 # directory so the build tree stays clean.

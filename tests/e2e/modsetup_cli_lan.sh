@@ -5,31 +5,13 @@
 # Usage: modsetup_cli_lan.sh MODSETUP MODSETUP_SIM
 set -u
 . "$(dirname "$0")/netns.sh"
+. "$(dirname "$0")/cli.sh"
 modsetup=$1 sim=$2
 mac=00D01A0E2E01
 
 e2e_setup
-e2e_start "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "$sim" --mac "$mac" --module-ip "$E2E_MODULE_ADDR"
-e2e_wait_for "$E2E_WORK/sim.log" "ready" 10 || e2e_fail "modsetup-sim did not start: $(cat "$E2E_WORK/sim.log")"
-cp "$modsetup" "$(dirname "$modsetup")/lang.txt" "$E2E_WORK/" || e2e_fail "cannot copy $modsetup"
-cd "$E2E_WORK" || e2e_fail "no work directory"
-
-run() {
-    local name=$1
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 \
-        ip netns exec "$E2E_NS_PC" ./modsetup "$@" >"$name.out" 2>"$name.err"
-    status=$?
-}
-report() {
-    echo "--- last modsetup run (exit $status):"
-    cat ./*.out ./*.err 2>/dev/null | tail -30
-    echo "--- modsetup-sim:"
-    tail -5 sim.log
-    e2e_fail "$1"
-}
-expect_status() {
-    [ "$status" = "$1" ] || report "$2: exit $status, expected $1"
-}
+e2e_start_ready "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "ready" "$sim" --mac "$mac" --module-ip "$E2E_MODULE_ADDR"
+cli_use "$modsetup" "$(dirname "$modsetup")/lang.txt"
 
 run search --json
 expect_status 0 "search --json"

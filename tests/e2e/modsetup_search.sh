@@ -11,8 +11,7 @@ modsetup=$1 sim=$2
 mac=00D01A0E2E01
 
 e2e_setup
-e2e_start "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "$sim" --mac "$mac" --module-ip "$E2E_MODULE_ADDR"
-e2e_wait_for "$E2E_WORK/sim.log" "ready" 10 || e2e_fail "modsetup-sim did not start: $(cat "$E2E_WORK/sim.log")"
+e2e_start_ready "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "ready" "$sim" --mac "$mac" --module-ip "$E2E_MODULE_ADDR"
 
 # modsetup reads lang.txt and keeps setting.ini and log.txt beside its executable: run a
 # copy in the work directory so the build tree stays clean.

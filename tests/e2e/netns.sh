@@ -8,6 +8,9 @@
 #                             under CI=true that is a failure instead)
 #   e2e_start NS LOG CMD...   run CMD in namespace NS in the background, output to LOG
 #   e2e_wait_for FILE TEXT S  wait up to S seconds for TEXT to appear in FILE
+#   e2e_start_ready NS LOG TEXT CMD...
+#                             e2e_start, then wait up to 10 s for TEXT in LOG (a simulator
+#                             saying it is ready); fails with the log when it does not come
 #   e2e_fail MESSAGE          report and exit 1
 #   e2e_wait_link ADDRESS     wait (5 s at most) until the PC namespace reaches ADDRESS (by
 #                             ping, else the facing link's state), for tests whose first
@@ -86,6 +89,13 @@ e2e_start() {
     shift 2
     ip netns exec "$ns" "$@" >"$log" 2>&1 &
     E2E_PIDS+=("$!")
+}
+
+e2e_start_ready() {
+    local ns=$1 log=$2 ready=$3
+    shift 3
+    e2e_start "$ns" "$log" "$@"
+    e2e_wait_for "$log" "$ready" 10 || e2e_fail "$(basename "$1") did not start: $(cat "$log")"
 }
 
 e2e_wait_link() {

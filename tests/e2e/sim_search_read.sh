@@ -7,8 +7,7 @@ sim=$1 probe=$2
 modules=3
 
 e2e_setup
-e2e_start "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "$sim" --count "$modules" --address "$E2E_MODULE_ADDR" --exit-after 60
-e2e_wait_for "$E2E_WORK/sim.log" "devcfg-sim:" 10 || e2e_fail "devcfg-sim did not start: $(cat "$E2E_WORK/sim.log")"
+e2e_start_ready "$E2E_NS_MODULE" "$E2E_WORK/sim.log" "devcfg-sim:" "$sim" --count "$modules" --address "$E2E_MODULE_ADDR" --exit-after 60
 
 ip netns exec "$E2E_NS_PC" "$probe" "$modules"
 status=$?
