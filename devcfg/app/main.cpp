@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -29,6 +30,16 @@ const QList<platform::ProgramFile> UsedFiles{
     {"program.ini", "settings: search port, login, language, upgrade fields"},
     {"lang.txt", "texts in Chinese and English; written on the first start"},
     {"About.jpg", "picture of the About box, when present", true}};
+
+// The folder of program.ini and lang.txt; the first use in the user's folder starts from
+// the copies lying beside the program, when there are any.
+QString filesFolder(const platform::ProgramFolders& folders) {
+    const QStringList seeded{QStringLiteral("program.ini"), QStringLiteral("lang.txt")};
+    for (const platform::FileFailure& failure : platform::seedUserFiles(folders, seeded))
+        std::fprintf(stderr, "devcfg: not copied to the user's folder: %s\n",
+                     qPrintable(failure.text()));
+    return platform::programFilesDir(folders);
+}
 
 } // namespace
 
@@ -39,9 +50,8 @@ int main(int argc, char* argv[]) {
     // A command word runs without a window: Qt Core only, no display needed.
     if (argc > 1 && devcfg::isCommandWord(QString::fromLocal8Bit(argv[1]))) {
         const QCoreApplication console(argc, argv);
-        return devcfg::runCommandLine(
-            QCoreApplication::arguments().mid(1), nullptr,
-            platform::programFilesDir(platform::currentProgramFolders(programName)));
+        return devcfg::runCommandLine(QCoreApplication::arguments().mid(1), nullptr,
+                                      filesFolder(platform::currentProgramFolders(programName)));
     }
 
     QCommandLineParser parser;
@@ -89,7 +99,7 @@ int main(int argc, char* argv[]) {
     }
 
     const platform::ProgramFolders folders = platform::currentProgramFolders(programName);
-    devcfg::Tfrm_Main frm_Main(*network, platform::programFilesDir(folders));
+    devcfg::Tfrm_Main frm_Main(*network, filesFolder(folders));
     const QString aboutPicture = platform::shippedFile(folders, QStringLiteral("About.jpg"));
     auto* frm_About = new devcfg::Tfrm_About(QFileInfo(aboutPicture).absolutePath(), &frm_Main);
     auto* frm_Log = new devcfg::Tfrm_Log(frm_Main.Settings(), &frm_Main);

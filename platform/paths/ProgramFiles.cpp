@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace platform {
 namespace {
+
+// Far beyond any settings or language file the programs write.
+constexpr qint64 MaxSeededFileBytes = MaxLanguageFileBytes;
 
 // Asks the file system itself: permission bits do not tell about read-only mounts.
 bool canCreateFilesIn(const QString& dir) {
@@ -40,6 +44,31 @@ QString programFilesDir(const ProgramFolders& folders) {
 
 QString programFilesDir(const QString& programName) {
     return programFilesDir(currentProgramFolders(programName));
+}
+
+QList<FileFailure> seedUserFiles(const ProgramFolders& folders, const QStringList& fileNames) {
+    QList<FileFailure> failures;
+    const QDir own(programFilesDir(folders));
+    const QDir beside(folders.executableDir);
+    if (own == beside)
+        return failures;
+    for (const QString& name : fileNames) {
+        const QString source = beside.filePath(name);
+        const QString copy = own.filePath(name);
+        if (QFileInfo::exists(copy) || !QFileInfo::exists(source))
+            continue;
+        FileFailure failure;
+        const std::optional<QByteArray> bytes =
+            readRegularFile(source, MaxSeededFileBytes, &failure);
+        if (!bytes) {
+            failures.append(failure);
+            continue;
+        }
+        // Owner-only: the settings hold the sealed passwords.
+        if (const auto written = createFileOnce(copy, *bytes, 0600))
+            failures.append(*written);
+    }
+    return failures;
 }
 
 QString shippedFile(const ProgramFolders& folders, const QString& fileName) {

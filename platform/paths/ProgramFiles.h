@@ -4,7 +4,11 @@
 // when it is, as for root, settings do not belong among the installed programs).
 #pragma once
 
+#include "SafeFile.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,6 +28,13 @@ ProgramFolders currentProgramFolders(const QString& programName);
 // The folder for the program's settings, logs and the files it writes.
 QString programFilesDir(const ProgramFolders& folders);
 QString programFilesDir(const QString& programName);
+
+// When the program keeps its files in the user's folder, each of fileNames that lies
+// beside the executable (the shipped settings, or an administrator's) and that the user
+// has no copy of yet is copied there: the first use starts from it, and from then on
+// the user's copy is the one read and written. The files that could not be copied are
+// returned (a pipe or a device lying there is not copied, and does not hang).
+QList<FileFailure> seedUserFiles(const ProgramFolders& folders, const QStringList& fileNames);
 
 // A file the install ships (such as a language file): the user's own copy in the
 // program's files folder when there is one, else the shipped one.

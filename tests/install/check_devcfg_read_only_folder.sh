@@ -38,3 +38,24 @@ grep -q '^Language=1' "$files/program.ini" || fail "program.ini has no Language=
 read_once >"$work/second" || fail "the second run did not read a module: $(cat "$work/err")"
 grep -qx 'status:  数据读取完毕。' "$work/second" ||
     fail "the language chosen in the user's program.ini was not read: $(cat "$work/second")"
+
+# A program.ini and lang.txt lying beside the program (shipped, or the administrator's)
+# start the user's copies on first use; from then on the user's copy wins. In a private
+# copy of the install, so no other test sees the files.
+[ "$(id -u)" -eq 0 ] || chmod u+w "$bin"
+mkdir -p "$work/prefix/bin" "$work/prefix/share/applications"
+cp "$bin/devcfg" "$work/prefix/bin/"
+cp "$bin/../share/applications/devcfg.desktop" "$work/prefix/share/applications/"
+bin=$work/prefix/bin
+cp "$files/lang.txt" "$bin/lang.txt"
+printf '[System]\r\nLanguage=1\r\n' >"$bin/program.ini"
+rm -rf "$files"
+[ "$(id -u)" -eq 0 ] || chmod a-w "$bin"
+read_once >"$work/seeded" || fail "the seeded run did not read a module: $(cat "$work/err")"
+grep -qx 'status:  数据读取完毕。' "$work/seeded" ||
+    fail "the program.ini beside the program was not read: $(cat "$work/seeded")"
+cmp -s "$bin/lang.txt" "$files/lang.txt" || fail "lang.txt beside the program was not copied"
+sed -i 's/^Language=1\r\{0,1\}$/Language=0/' "$files/program.ini"
+read_once >"$work/own" || fail "the run after the seed did not read a module: $(cat "$work/err")"
+grep -qx 'status:  Data has been read.' "$work/own" ||
+    fail "the user's program.ini did not win over the one beside the program: $(cat "$work/own")"

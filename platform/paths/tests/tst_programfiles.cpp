@@ -1,9 +1,13 @@
-// Files stay beside a writable executable and move to the user's folder otherwise.
+// Files stay beside a writable executable and move to the user's folder otherwise,
+// starting from the copies beside the executable.
 #include "ProgramFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using platform::ProgramFolders;
 
@@ -12,6 +16,17 @@ namespace {
 void touch(const QString& path) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -46,6 +61,48 @@ private slots:
         touch(root.filePath("config/prog/lang.txt"));
         QCOMPARE(platform::shippedFile(installed, "lang.txt"),
                  root.filePath("config/prog/lang.txt"));
+    }
+
+    // The settings beside a program whose folder the user cannot write start the user's
+    // copy; from then on the user's copy wins.
+    void besideFilesSeedTheUserCopyOnce() {
+        QTemporaryDir root;
+        QDir(root.path()).mkpath("bin");
+        const ProgramFolders readOnly{root.filePath("bin"), root.filePath("config/prog"),
+                                      root.filePath("share/prog"),
+                                      [](const QString&) { return false; }};
+        write(root.filePath("bin/program.ini"), "[System]\r\nLanguage=1\r\n");
+        write(root.filePath("bin/lang.txt"), "lang_Main_Title|a|b\r\n");
+        QCOMPARE(mkfifo(QFile::encodeName(root.filePath("bin/fifo.ini")).constData(), 0600), 0);
+
+        const QList<platform::FileFailure> failures =
+            platform::seedUserFiles(readOnly, {"program.ini", "lang.txt", "fifo.ini", "none"});
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures[0].path, root.filePath("bin/fifo.ini"));
+        QCOMPARE(read(root.filePath("config/prog/program.ini")),
+                 QByteArray("[System]\r\nLanguage=1\r\n"));
+        QCOMPARE(read(root.filePath("config/prog/lang.txt")),
+                 QByteArray("lang_Main_Title|a|b\r\n"));
+        QVERIFY(!QFile::exists(root.filePath("config/prog/fifo.ini")));
+        QVERIFY(!QFile::exists(root.filePath("config/prog/none")));
+
+        write(root.filePath("config/prog/program.ini"), "[System]\r\nLanguage=0\r\n");
+        write(root.filePath("bin/program.ini"), "[System]\r\nLanguage=2\r\n");
+        QVERIFY(platform::seedUserFiles(readOnly, {"program.ini"}).isEmpty());
+        QCOMPARE(read(root.filePath("config/prog/program.ini")),
+                 QByteArray("[System]\r\nLanguage=0\r\n"));
+    }
+
+    // A copy that keeps its files beside itself has nothing to seed.
+    void portableCopySeedsNothing() {
+        QTemporaryDir root;
+        QDir(root.path()).mkpath("bin");
+        const ProgramFolders portable{root.filePath("bin"), root.filePath("config/prog"),
+                                      root.filePath("share/prog"),
+                                      [](const QString&) { return true; }};
+        write(root.filePath("bin/program.ini"), "[System]\r\n");
+        QVERIFY(platform::seedUserFiles(portable, {"program.ini"}).isEmpty());
+        QVERIFY(!QFile::exists(root.filePath("config/prog/program.ini")));
     }
 
     void realProbeSeesAWritableFolder() {
