@@ -34,7 +34,7 @@ QList<CommandDefinition> commandDefinitions() {
          0,
          0},
         {QStringLiteral("read"),
-         QStringLiteral("MAC [--temporary] [--out FILE]"),
+         QStringLiteral("MAC [--temporary] [--out FILE] [--with-password]"),
          QStringLiteral("Read a module's stored (or temporary) configuration as a configuration "
                         "file."),
          QStringLiteral("devcfg read 00:1B:2C:3D:4E:01 --out unit.ini"),
@@ -45,7 +45,7 @@ QList<CommandDefinition> commandDefinitions() {
          1,
          1},
         {QStringLiteral("write"),
-         QStringLiteral("MAC... --in FILE [--exact] [--table CSV]"),
+         QStringLiteral("MAC... --in FILE [--exact] [--table CSV] [--with-password]"),
          QStringLiteral("Apply a configuration file: read each module, change the fields the "
                         "file names, send the records that changed."),
          QStringLiteral("devcfg write 00:1B:2C:3D:4E:01 00:1B:2C:3D:4E:02 --in base.ini "

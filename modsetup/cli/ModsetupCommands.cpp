@@ -66,7 +66,7 @@ QList<CommandDefinition> commandDefinitions() {
          0,
          0},
         {QStringLiteral("reset-all"),
-         QString(),
+         QStringLiteral("[--new-password-file FILE]"),
          QStringLiteral("Make every module on the LAN write its own configuration back and "
                         "restart."),
          QStringLiteral("modsetup reset-all --json"),

@@ -128,8 +128,9 @@ ParseResult parseCommand(const CommandDefinition& definition, const QStringList&
 
 QString commandHelp(const QString& program, const CommandDefinition& definition,
                     const CommonOptions& common) {
-    QString text = QStringLiteral("Usage: %1 %2 %3\n%4\n")
-                       .arg(program, definition.name, definition.synopsis, definition.summary);
+    const QString usage =
+        QStringList{program, definition.name, definition.synopsis}.join(QLatin1Char(' ')).trimmed();
+    QString text = QStringLiteral("Usage: %1\n%2\n").arg(usage, definition.summary);
     if (!definition.options.isEmpty())
         text += QStringLiteral("\nOptions:\n") + optionLines(definition.options);
     text += QStringLiteral("\nCommon options:\n") + optionLines(commonOptionDefinitions(common));

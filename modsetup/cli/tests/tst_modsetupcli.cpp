@@ -184,6 +184,53 @@ private slots:
         QVERIFY2(!text.err.contains("comdevice") && !text.err.contains("COM"), text.err);
     }
 
+    void everyCommandHasHelpWithAnExample_data() {
+        QTest::addColumn<QString>("word");
+        for (const char* word : {"search", "read", "write", "reset-all", "version", "help"})
+            QTest::newRow(word) << word;
+    }
+    void everyCommandHasHelpWithAnExample() {
+        QFETCH(QString, word);
+        sim::ModsetupDemo demo;
+        const auto port = platform::createSerialPort();
+        QTemporaryDir dir;
+        const auto run = [&](const QStringList& arguments) {
+            return testconsole::capture(
+                [&] { return runCommandLine(arguments, demo.pcNetwork(), *port, dir.path()); });
+        };
+        const ConsoleText asked = run({"help", word});
+        const ConsoleText flag = run({word, "--help"});
+        QCOMPARE(asked.exitCode, 0);
+        QCOMPARE(flag.exitCode, 0);
+        QCOMPARE(flag.out, asked.out);
+        QVERIFY2(asked.out.startsWith("Usage: modsetup " + word.toUtf8()), asked.out);
+        QVERIFY2(!asked.out.contains(" \n"), asked.out);
+        QVERIFY2(asked.out.contains("\nExample:\n  modsetup " + word.toUtf8()), asked.out);
+    }
+
+    // A bad file is a fatal error (1), found before anything is sent.
+    void badFilesExitOne_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no such file")
+            << QStringList{"write", "--lan", "00D01A2B3C01", "--in", "none.ini"};
+        QTest::newRow("no new password file")
+            << QStringList{"reset-all", "--new-password-file", "none.txt"};
+        QTest::newRow("no password file") << QStringList{"search", "--password-file", "none.txt"};
+    }
+    void badFilesExitOne() {
+        QFETCH(QStringList, arguments);
+        sim::ModsetupDemo demo;
+        QVERIFY(demo.start());
+        const auto port = platform::createSerialPort();
+        QTemporaryDir dir;
+        arguments.replaceInStrings(QStringLiteral("none."), dir.filePath("none."));
+        const ConsoleText text = testconsole::capture(
+            [&] { return runCommandLine(arguments, demo.pcNetwork(), *port, dir.path()); });
+        QCOMPARE(text.exitCode, 1);
+        QVERIFY2(text.err.contains(dir.filePath("none.").toUtf8()), text.err);
+        QVERIFY(text.out.isEmpty());
+    }
+
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no address") << QStringList{"read"};
