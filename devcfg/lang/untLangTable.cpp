@@ -161,6 +161,10 @@ constexpr BuiltInText BuiltInTexts[] = {
     // An image that cannot be sent: %1 the file (with the system's reason after a colon).
     {"lang_Hint_UpImageNotRegular", " %1 不是普通文件（可能是管道或设备），不能作为升级文件。", " %1 is not a regular file (a pipe or a device?) and cannot be the .bin file."},
     {"lang_Hint_UpImageUnreadable", " 无法读取升级文件 %1。", " The .bin file cannot be read: %1."},
+    // Why a low port of the upgrade cannot be bound: the %2 of lang_Hint_UpPortBlocked.
+    {"lang_Hint_UpPortInUse", "端口已被占用", "it is in use"},
+    {"lang_Hint_UpPortNoPermission", "没有权限", "no permission"},
+    {"lang_Hint_UpPortSystemError", "系统错误 %1", "system error %1"},
 };
 // clang-format on
 

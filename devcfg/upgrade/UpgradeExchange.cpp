@@ -6,6 +6,8 @@
 
 #include <SafeFile.h>
 
+#include <cerrno>
+
 #include <utility>
 
 namespace devcfg {
@@ -25,21 +27,19 @@ Ipv4Bytes bytesOf(const platform::Ipv4Address& address) {
     return {quint8(value >> 24), quint8(value >> 16), quint8(value >> 8), quint8(value)};
 }
 
-// The platform names a refused bind's cause in its reason.
-UpgradeExchange::BlockedPort blockedBy(quint16 port, const QString& reason) {
-    return {port, reason, reason.contains(QLatin1String("permission"))};
-}
-
 } // namespace
+
+bool UpgradeExchange::BlockedPort::permission() const {
+    return error == EACCES || error == EPERM;
+}
 
 std::optional<UpgradeExchange::BlockedPort> UpgradeExchange::checkLowPorts() const {
     if (isRunning())
         return std::nullopt;
     for (const quint16 port : {WakeUpPort, BootServerPort, TftpPort}) {
         const std::unique_ptr<platform::UdpSocket> probe = network.createSocket();
-        QString reason;
-        if (!probe->bind(port, &reason))
-            return blockedBy(port, reason);
+        if (!probe->bind(port))
+            return BlockedPort{port, probe->lastBindError()};
     }
     return std::nullopt;
 }
@@ -181,7 +181,7 @@ bool UpgradeExchange::openServer() {
         QString reason;
         if (!sockets[i]->bind(ServerPorts[i], &reason)) {
             fail(QStringLiteral("cannot bind UDP port %1: %2").arg(ServerPorts[i]).arg(reason));
-            emit portBlocked(blockedBy(ServerPorts[i], reason));
+            emit portBlocked({ServerPorts[i], sockets[i]->lastBindError()});
             return false;
         }
     }

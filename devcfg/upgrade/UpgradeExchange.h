@@ -75,12 +75,13 @@ public:
     void stop();
 
     // A low port of the exchange (wake-up, BOOTP, TFTP) that cannot be bound now, and why
-    // ("no permission to bind port 67", "port 69 is in use"); nullopt when all can be.
-    // Ignored while an upgrade runs, whose sockets hold the ports.
+    // (the bind's errno, kept as data so the dialog says it in the language shown);
+    // nullopt when all can be. Ignored while an upgrade runs, whose sockets hold the ports.
     struct BlockedPort {
         quint16 port = 0;
-        QString reason;
-        bool permission = false; // the process may not bind low ports, as opposed to in use
+        int error = 0;
+        // The process may not bind low ports, as opposed to another program holding one.
+        bool permission() const;
     };
     std::optional<BlockedPort> checkLowPorts() const;
 

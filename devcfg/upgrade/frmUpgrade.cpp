@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace devcfg {
@@ -37,6 +38,15 @@ Control* named(const char* objectName, Args&&... args) {
 
 template <typename Result> Result askOrEmpty(const std::function<Result()>& source) {
     return source ? source() : Result();
+}
+
+// The %2 of lang_Hint_UpPortBlocked: why the port cannot be bound.
+QString blockedPortReason(const UpgradeExchange::BlockedPort& blocked) {
+    if (blocked.permission())
+        return GetLangText(QStringLiteral("lang_Hint_UpPortNoPermission"));
+    if (blocked.error == EADDRINUSE)
+        return GetLangText(QStringLiteral("lang_Hint_UpPortInUse"));
+    return GetLangText(QStringLiteral("lang_Hint_UpPortSystemError")).arg(blocked.error);
 }
 
 } // namespace
@@ -167,6 +177,7 @@ void Tfrm_Upgrade::showEvent(QShowEvent* event) {
     if (!exchange->isRunning()) {
         lbl_Info->clear();
         shownInfo.reset();
+        shownBlocked.reset();
         lbl_Info->setToolTip(QString());
         pb1->setValue(0);
         // Said before the user presses Program: a copy without the low-port capability.
@@ -177,28 +188,34 @@ void Tfrm_Upgrade::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_Upgrade::RetranslateInfo() {
-    if (const auto shown = shownInfo) // a copy: report replaces what it points into
+    // Copies: report and showBlockedPort replace what they would point into.
+    if (const auto shown = shownInfo)
         report(shown->first, shown->second);
+    else if (const auto blocked = shownBlocked)
+        showBlockedPort(*blocked);
 }
 
 // Which port, why, and what to do, in the status line (wrapped, so the dialog keeps its
-// width).
+// width), in the language shown.
 void Tfrm_Upgrade::showBlockedPort(const UpgradeExchange::BlockedPort& blocked) {
     QString text = GetLangText(QStringLiteral("lang_Hint_UpPortBlocked"))
                        .arg(blocked.port)
-                       .arg(blocked.reason);
-    if (blocked.permission)
+                       .arg(blockedPortReason(blocked));
+    if (blocked.permission())
         text += GetLangText(QStringLiteral("lang_Hint_UpPortNoRight"))
                     .arg(QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath());
     else
         text += GetLangText(QStringLiteral("lang_Hint_UpPortTaken"));
     lbl_Info->setText(text);
     shownInfo.reset(); // a language switch must not bring back an older message
+    shownBlocked = blocked;
 }
 
 void Tfrm_Upgrade::report(UpgradeMessage message, const QString& detail) {
-    if (message != UpgradeMessage::NoSameNetwork && message != UpgradeMessage::NoLocalAddress)
+    if (message != UpgradeMessage::NoSameNetwork && message != UpgradeMessage::NoLocalAddress) {
         shownInfo.emplace(message, detail);
+        shownBlocked.reset();
+    }
     const QString text = GetLangText(QString::fromLatin1(UpgradeMessageKey(message)));
     switch (message) {
     case UpgradeMessage::NoSameNetwork:

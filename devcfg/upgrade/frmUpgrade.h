@@ -93,8 +93,10 @@ private:
     QFrame* bvl1;
     QLabel* lbl_Info;
     QProgressBar* pb1;
-    // What the status line shows, to say it again after a language switch.
+    // What the status line shows, to say it again after a language switch: a message of
+    // the exchange, or a blocked port.
     std::optional<std::pair<UpgradeMessage, QString>> shownInfo;
+    std::optional<UpgradeExchange::BlockedPort> shownBlocked;
 };
 
 } // namespace devcfg

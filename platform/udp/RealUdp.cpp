@@ -141,16 +141,20 @@ public:
 
     bool bind(quint16 port, QString* error) override {
         close();
-        if (!open(error))
+        if (!open(error)) {
+            setLastBindError(errno);
             return false;
+        }
         const sockaddr_in address = socketAddress(INADDR_ANY, port);
         if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             const int reason = errno;
             close();
+            setLastBindError(reason);
             if (error)
                 *error = bindFailure(reason, port);
             return false;
         }
+        setLastBindError(0);
         m_bound = true;
         return true;
     }
@@ -202,8 +206,10 @@ private:
     bool open(QString* error) {
         m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (m_fd < 0) {
+            const int reason = errno;
             if (error)
-                *error = QString::fromLocal8Bit(std::strerror(errno));
+                *error = QString::fromLocal8Bit(std::strerror(reason));
+            errno = reason; // for the caller, past the allocations above
             return false;
         }
         const int on = 1;

@@ -40,6 +40,9 @@ public:
     // Exclusive IPv4 bind. On failure returns false and, if given, a reason such as
     // "port 67 is in use" or "no permission to bind port 67".
     virtual bool bind(quint16 port, QString* error = nullptr) = 0;
+    // The errno of the last bind that failed (EADDRINUSE, EACCES, ...), 0 after one that
+    // succeeded: the cause as data, for callers that say it in their own language.
+    int lastBindError() const { return m_lastBindError; }
     virtual void close() = 0;
     virtual bool isBound() const = 0;
     virtual quint16 localPort() const = 0;
@@ -53,6 +56,12 @@ public:
 
 signals:
     void received(const platform::Datagram& datagram);
+
+protected:
+    void setLastBindError(int error) { m_lastBindError = error; }
+
+private:
+    int m_lastBindError = 0;
 };
 
 // The network as one program sees it: makes its sockets and knows the PC's own addresses.

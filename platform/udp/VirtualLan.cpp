@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace platform {
@@ -121,10 +122,12 @@ VirtualSocket::~VirtualSocket() {
 bool VirtualSocket::bind(quint16 wanted, QString* error) {
     m_port = 0;
     if (wanted != 0 && m_host.portTaken(wanted)) {
+        setLastBindError(EADDRINUSE);
         if (error)
             *error = QStringLiteral("port %1 is in use").arg(wanted);
         return false;
     }
+    setLastBindError(0);
     m_port = wanted != 0 ? wanted : m_host.freeEphemeralPort();
     return true;
 }

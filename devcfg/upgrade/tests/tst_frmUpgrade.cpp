@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+
 using namespace devcfg;
 using namespace upgradetest;
 
@@ -82,6 +84,8 @@ private slots:
     void cipherFollowsTargetModuleRecord();
     void portInUseShowsFailure();
     void blockedLowPortIsNamedWithItsRemedy();
+    void blockedLowPortFollowsLanguage_data();
+    void blockedLowPortFollowsLanguage();
     void exitClosesSockets();
 };
 
@@ -352,13 +356,47 @@ void TestFrmUpgrade::blockedLowPortIsNamedWithItsRemedy() {
     QVERIFY2(dialog.info().contains(QLatin1String("UDP port 69")), qPrintable(dialog.info()));
 
     auto* exchange = dialog.form.findChild<UpgradeExchange*>(QStringLiteral("idpsrvr1"));
-    emit exchange->portBlocked(
-        {BootServerPort, QStringLiteral("no permission to bind port 67"), true});
+    emit exchange->portBlocked({BootServerPort, EACCES});
     const QString command = "sudo setcap cap_net_bind_service=+ep " +
                             QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
     QVERIFY2(dialog.info().contains(command), qPrintable(dialog.info()));
     QVERIFY(dialog.info().contains(QLatin1String("UDP port 67")));
     QVERIFY(dialog.info().contains(QLatin1String("Debian package")));
+}
+
+// The reason is kept as data and said anew in the language switched to, while the
+// dialog shows it.
+void TestFrmUpgrade::blockedLowPortFollowsLanguage_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("held by another program")
+        << EADDRINUSE << " UDP port 67 cannot be bound (it is in use). Another program"
+        << " 无法绑定UDP端口67（端口已被占用）。 另一个程序";
+    QTest::newRow("no capability") << EACCES << " UDP port 67 cannot be bound (no permission)."
+                                   << " 无法绑定UDP端口67（没有权限）。 请授予本程序低端口权限";
+    QTest::newRow("other cause") << ENOBUFS << " UDP port 67 cannot be bound (system error 105)."
+                                 << " 无法绑定UDP端口67（系统错误 105）。";
+}
+
+void TestFrmUpgrade::blockedLowPortFollowsLanguage() {
+    QFETCH(int, error);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    UpgradeLan lan;
+    FakeList list;
+    Dialog dialog(lan, list);
+    auto* exchange = dialog.form.findChild<UpgradeExchange*>(QStringLiteral("idpsrvr1"));
+    emit exchange->portBlocked({BootServerPort, error});
+    QVERIFY2(dialog.info().startsWith(english), qPrintable(dialog.info()));
+
+    SetIsChinese(true);
+    dialog.form.RetranslateInfo();
+    const QString switched = dialog.info();
+    SetIsChinese(false);
+    QVERIFY2(switched.startsWith(chinese), qPrintable(switched));
+    dialog.form.RetranslateInfo();
+    QVERIFY2(dialog.info().startsWith(english), qPrintable(dialog.info()));
 }
 
 void TestFrmUpgrade::exitClosesSockets() {

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+
 using platform::Datagram;
 using platform::UdpNetwork;
 using platform::UdpSocket;
@@ -119,9 +121,11 @@ private slots:
         QString error;
         QVERIFY(!second->bind(1901, &error));
         QVERIFY(error.contains("1901"));
+        QCOMPARE(second->lastBindError(), EADDRINUSE);
         QVERIFY(!second->isBound());
         first.reset();
         QVERIFY(second->bind(1901));
+        QCOMPARE(second->lastBindError(), 0);
     }
 
     void closedSocketGetsNothingInFlight() {
@@ -169,6 +173,9 @@ private slots:
         QString error;
         QVERIFY(!rival->bind(port, &error));
         QVERIFY2(error.contains("in use"), qPrintable(error));
+        QCOMPARE(rival->lastBindError(), EADDRINUSE);
+        QVERIFY(rival->bind(0));
+        QCOMPARE(rival->lastBindError(), 0);
 
         QSignalSpy spy(receiver.get(), &UdpSocket::received);
         auto sender = network->createSocket();
