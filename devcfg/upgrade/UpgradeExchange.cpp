@@ -185,6 +185,7 @@ bool UpgradeExchange::openServer() {
             return false;
         }
     }
+    sockets[DataSocket]->setAnswerWait(timings.ackWait);
     return true;
 }
 

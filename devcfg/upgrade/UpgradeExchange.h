@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 namespace devcfg {
@@ -46,6 +47,10 @@ struct UpgradeTimings {
     // Between two progress reports (the first and the final block are always reported):
     // at most 30 a second, since making the text costs more than sending a block.
     int progressMs = 1000 / 30;
+    // How long the data socket waits for each acknowledgement before the event loop goes
+    // to sleep: a boot loader on the same segment answers within tens of microseconds,
+    // and being woken from that sleep took most of each block's round trip.
+    std::chrono::microseconds ackWait{100};
 };
 
 // Resends allowed in the whole data phase; the next time-out ends the upgrade.

@@ -29,6 +29,8 @@ constexpr int ReceiveBufferBytes = 8 * 1024 * 1024;
 constexpr qint64 InterfaceCacheMs = 1000;
 // Datagrams handled per wake-up, so a flood still lets the window paint and react.
 constexpr int DatagramsPerWakeUp = 2048;
+// The longest an answer wait keeps the event loop from running (window paints, timers).
+constexpr qint64 MaxAnswerHoldMs = 5;
 constexpr std::size_t MaxDatagramBytes = 65536;
 // Datagrams read per system call. Each slot holds the largest datagram; only the pages a
 // datagram fills are ever touched.
@@ -171,6 +173,8 @@ public:
 
     bool isBound() const override { return m_bound; }
 
+    void setAnswerWait(std::chrono::microseconds wait) override { m_answerWait = wait; }
+
     quint16 localPort() const override {
         // Asked once: the port stays until the socket closes.
         if (m_port == 0 && m_fd >= 0) {
@@ -233,22 +237,42 @@ private:
         const QPointer<RealUdpSocket> alive(this);
         const int readingFd = m_fd;
         m_delivering = true;
+        QElapsedTimer held;
+        held.start();
         for (int taken = 0; taken < DatagramsPerWakeUp && alive && m_fd == readingFd;) {
-            const QList<Datagram> batch = receiveBatch();
+            QList<Datagram> batch = receiveBatch();
+            if (batch.isEmpty())
+                batch = awaitBatch(held);
             for (const Datagram& datagram : batch) {
                 if (!alive || m_fd != readingFd)
                     return;
                 emit received(datagram);
             }
             taken += int(batch.size());
-            if (batch.size() < ReceiveSlots)
-                break; // drained (or an ICMP report, which an unconnected socket ignores)
+            // Fewer than a full batch: drained (or an ICMP report, which an unconnected
+            // socket ignores), unless an answer is awaited.
+            if (batch.isEmpty() || (batch.size() < ReceiveSlots && m_answerWait.count() == 0))
+                break;
         }
         if (!alive || m_fd != readingFd)
             return;
         m_delivering = false;
         if (!m_notifier->isEnabled())
             m_notifier->setEnabled(true);
+    }
+
+    // The next datagrams within the answer wait; none once the event loop has waited
+    // MaxAnswerHoldMs since it last ran.
+    QList<Datagram> awaitBatch(const QElapsedTimer& held) {
+        QList<Datagram> batch;
+        if (m_answerWait.count() == 0 || held.elapsed() >= MaxAnswerHoldMs)
+            return batch;
+        QElapsedTimer waited;
+        waited.start();
+        const qint64 waitNs = std::chrono::nanoseconds(m_answerWait).count();
+        while (batch.isEmpty() && waited.nsecsElapsed() < waitNs)
+            batch = receiveBatch();
+        return batch;
     }
 
     // Up to ReceiveSlots waiting datagrams, copied out of the slots before any is handed on.
@@ -327,6 +351,7 @@ private:
     bool m_bound = false;
     mutable quint16 m_port = 0; // 0: not yet known
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::chrono::microseconds m_answerWait{0};
     bool m_delivering = false;              // a delivery of the open socket runs (perhaps nested)
     std::unique_ptr<char[]> m_receiveSlots; // ReceiveSlots datagrams, from the first read
 };

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,12 @@ public:
     // address to its broadcast address.
     virtual bool send(const QByteArray& data, const Ipv4Address& to, quint16 port,
                       QString* error = nullptr) = 0;
+
+    // For a lock-step exchange whose peer answers within microseconds: once the waiting
+    // datagrams are handed on, wait up to this long for the next one before going back to
+    // the event loop, which would sleep and be woken for it (most of a short round trip).
+    // The event loop still runs every few milliseconds. Zero (the default): no waiting.
+    virtual void setAnswerWait(std::chrono::microseconds wait) { Q_UNUSED(wait); }
 
 signals:
     void received(const platform::Datagram& datagram);

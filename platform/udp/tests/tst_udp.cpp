@@ -7,7 +7,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using platform::Datagram;
 using platform::UdpNetwork;
@@ -231,6 +239,59 @@ private slots:
         // Delivery goes on after the nested loop: the socket still reads.
         QVERIFY(sender->send("4", loopback, port));
         QTRY_COMPARE(got.size(), 5);
+    }
+
+    // While a peer answers at once, the answer wait hands each answer on in order within
+    // the same wake-up, yet gives the event loop its turn every few milliseconds.
+    void realSocketsAnswerWaitLetsEventLoopRun() {
+        // Fewer than one wake-up hands on at most, so only the time limit gives the loop a turn.
+        constexpr int Exchanges = 1500;
+        const int peer = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        QVERIFY(peer >= 0);
+        const timeval stopAfter{2, 0}; // the echo ends by itself when nothing comes
+        ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &stopAfter, sizeof stopAfter);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        QVERIFY(::bind(peer, reinterpret_cast<const sockaddr*>(&address), size) == 0);
+        QVERIFY(::getsockname(peer, reinterpret_cast<sockaddr*>(&address), &size) == 0);
+        const quint16 peerPort = ntohs(address.sin_port);
+        const std::jthread echo([peer] {
+            std::array<char, 64> buffer{};
+            for (int i = 0; i < Exchanges; ++i) {
+                sockaddr_in from{};
+                socklen_t fromSize = sizeof from;
+                const ssize_t got = ::recvfrom(peer, buffer.data(), buffer.size(), 0,
+                                               reinterpret_cast<sockaddr*>(&from), &fromSize);
+                if (got < 0)
+                    break;
+                ::sendto(peer, buffer.data(), size_t(got), 0,
+                         reinterpret_cast<const sockaddr*>(&from), fromSize);
+            }
+            ::close(peer);
+        });
+
+        auto network = platform::createRealUdpNetwork();
+        auto socket = network->createSocket();
+        QVERIFY(socket->bind(0));
+        socket->setAnswerWait(std::chrono::milliseconds(50));
+        const platform::Ipv4Address loopback(platform::Ipv4Address::LocalHost);
+        int answered = 0;
+        bool inOrder = true;
+        int answeredWhenLoopRan = -1;
+        connect(socket.get(), &UdpSocket::received, this, [&](const Datagram& datagram) {
+            inOrder = inOrder && datagram.data == QByteArray::number(answered);
+            if (++answered == 10)
+                QTimer::singleShot(0, this, [&] { answeredWhenLoopRan = answered; });
+            if (answered < Exchanges)
+                socket->send(QByteArray::number(answered), loopback, peerPort);
+        });
+        QVERIFY(socket->send("0", loopback, peerPort));
+        QTRY_COMPARE_WITH_TIMEOUT(answered, Exchanges, 20000);
+        QVERIFY(inOrder);
+        QVERIFY2(answeredWhenLoopRan >= 10 && answeredWhenLoopRan < Exchanges,
+                 qPrintable(QString::number(answeredWhenLoopRan)));
     }
 
     void realInterfacesNeverListLoopback() {
