@@ -1,7 +1,7 @@
 // devcfg's command words in process against the demo modules on the virtual LAN: the
 // documents of search and read, a write that reaches one module and not another, the
-// usage errors, the upgrade's image checked before anything goes out, and the help of
-// every command.
+// usage errors, an upgrade and its image checked before anything goes out, and the help
+// of every command.
 #include "CliSession.h"
 #include "ConsoleCapture.h"
 #include "ModuleSimulator.h"
@@ -230,6 +230,22 @@ private slots:
         QCOMPARE(text.exitCode, 1);
         QVERIFY2(text.err.contains(path(image).toUtf8()) && text.err.contains(said), text.err);
         QCOMPARE(m_datagrams, 0);
+    }
+
+    void upgradeOfOneFoundAndOneAbsentIsPartial() {
+        const QString image = path("fw.bin");
+        testfiles::writeAll(image, QByteArray(3000, 'F'));
+        const QString oldFirmware = QStringLiteral("00:1A:2B:3C:00:09"); // takes it unenciphered
+        const ConsoleText text =
+            run({"upgrade", oldFirmware, Absent, "--image", image, "--json", "--timeout", "300"});
+        QCOMPARE(text.exitCode, 3);
+        const QJsonArray results = documentOf(text).value("results").toArray();
+        QCOMPARE(results.size(), 2);
+        QCOMPARE(keysOf(results[0].toObject()), (QSet<QString>{"mac", "ok", "ip"}));
+        QCOMPARE(results[0].toObject().value("ip").toString(), QStringLiteral("192.168.0.9"));
+        QVERIFY(results[0].toObject().value("ok").toBool());
+        QVERIFY2(results[1].toObject().value("error").toString().contains("--ip"), text.out);
+        QCOMPARE(m_lan->bootLoader(2).receivedImage(), QByteArray(3000, 'F'));
     }
 
     // Both ways to ask give the same text, and it ends with an example that is itself a
