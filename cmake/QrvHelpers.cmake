@@ -28,10 +28,15 @@ set(QRV_APPSTREAM_ID_PREFIX com.example.qrv)
 # qrv_install_desktop_program(NAME): the program, its menu entry, its AppStream metainfo and
 # its icon in the sizes desktops look for, from the app folder's desktop/ subfolder.
 # The icons are also compiled into the program, as :/icons/NAME-48.png and -128.png, so
-# its windows carry them whether it is installed or run from the build tree.
+# its windows carry them whether it is installed or run from the build tree; the object
+# library NAME_icons holds them for the tests of those windows too.
 function(qrv_install_desktop_program name)
-    qt_add_resources(${name} "${name}_icons" PREFIX "/icons" BASE desktop
+    add_library(${name}_icons OBJECT)
+    qt_add_resources(${name}_icons "${name}_icons" PREFIX "/icons" BASE desktop
                      FILES desktop/${name}-48.png desktop/${name}-128.png)
+    set_target_properties(${name}_icons PROPERTIES
+        DESKTOP_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/desktop)
+    target_link_libraries(${name} PRIVATE ${name}_icons)
     install(TARGETS ${name} RUNTIME DESTINATION bin)
     install(FILES desktop/${name}.desktop DESTINATION share/applications)
     install(FILES desktop/${QRV_APPSTREAM_ID_PREFIX}.${name}.metainfo.xml
