@@ -39,7 +39,7 @@ private:
 
 } // namespace
 
-void QuitAfterFirstFrame(QWidget& mainForm) {
+void quitAfterFirstFrame(QWidget& mainForm) {
     new FirstFrameWatch(mainForm);
 }
 

@@ -9,6 +9,6 @@ class QWidget;
 namespace platform {
 
 // Watches mainForm from now on; the program quits with 0 after its first frame.
-void QuitAfterFirstFrame(QWidget& mainForm);
+void quitAfterFirstFrame(QWidget& mainForm);
 
 } // namespace platform
