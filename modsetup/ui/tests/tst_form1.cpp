@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLibraryInfo>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStyle>
 
 #include <algorithm>
@@ -38,6 +42,7 @@ private slots:
     void resetTimeIsSavedWhenItLosesTheFocus();
     void twoLanguageSwitchesRestoreTheFirstLanguage();
     void newLanguageIsUsedAtTheNextStart();
+    void qtOwnTextsFollowTheLanguageSwitch();
     void minimisingHidesToTheTrayAndAClickRestores();
     void withoutATrayMinimisingMinimises();
     void aboutBoxShowsVersionAndLogo();
@@ -475,6 +480,36 @@ void tst_Form1::newLanguageIsUsedAtTheNextStart() {
     QVERIFY(f.readFile(QStringLiteral("setting.ini")).contains("LANG=1"));
     Form1& again = f.open();
     QCOMPARE(again.lang().langIndex(), modsetup::ChineseIndex);
+}
+
+namespace {
+
+// The texts that Qt itself gives its dialogs, read from real ones made now: a message
+// box's OK and Cancel, the file dialog's "Look in:" and Cancel.
+QStringList qtOwnTexts() {
+    const QMessageBox box(QMessageBox::Information, QString(), QString(),
+                          QMessageBox::Ok | QMessageBox::Cancel);
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    return {box.button(QMessageBox::Ok)->text(), box.button(QMessageBox::Cancel)->text(),
+            files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(),
+            files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text()};
+}
+
+} // namespace
+
+// Qt's own texts follow the window's language both ways, while it runs.
+void tst_Form1::qtOwnTextsFollowTheLanguageSwitch() {
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+        QSKIP("Qt's Chinese translations (qt6-translations-l10n) are not installed");
+    WindowFixture f;
+    f.open();
+    const QStringList english{"OK", "Cancel", "Look in:", "Cancel"};
+    QCOMPARE(qtOwnTexts(), english);
+    f.trigger(control::MenuLang);
+    QCOMPARE(qtOwnTexts(), (QStringList{"确定", "取消", "查找范围：", "取消"}));
+    f.trigger(control::MenuLang);
+    QCOMPARE(qtOwnTexts(), english);
 }
 
 void tst_Form1::minimisingHidesToTheTrayAndAClickRestores() {
