@@ -88,6 +88,21 @@ struct HandModule {
     QList<QByteArray> blocks;
 };
 
+// An upgrade of imageSize bytes to a module played by hand, which has asked for the image
+// as a boot loader does; the test sends the acknowledgements.
+struct HandTransfer {
+    explicit HandTransfer(int imageSize) {
+        pc.exchange.start(pc.job(lan.writeImage(sampleImage(imageSize))));
+        module.sendReadRequest();
+    }
+    bool firstBlockArrived() {
+        return QTest::qWaitFor([this] { return module.blocks.size() == 1; }, Patience);
+    }
+    UpgradeLan lan;
+    HandModule module{lan.module};
+    Pc pc{lan};
+};
+
 } // namespace
 
 class TestUpgradeExchange : public QObject {
@@ -259,12 +274,9 @@ void TestUpgradeExchange::silentModuleTimesOutAfterDiscovery() {
 }
 
 void TestUpgradeExchange::duplicatedAckSendsNothingTwice() {
-    UpgradeLan lan;
-    HandModule module(lan.module);
-    Pc pc(lan);
-    pc.exchange.start(pc.job(lan.writeImage(sampleImage(1500))));
-    module.sendReadRequest();
-    QTRY_COMPARE_WITH_TIMEOUT(module.blocks.size(), 1, Patience);
+    HandTransfer transfer(1500);
+    QVERIFY(transfer.firstBlockArrived());
+    HandModule& module = transfer.module;
 
     module.sendAck(1);
     module.sendAck(1);
@@ -276,12 +288,9 @@ void TestUpgradeExchange::duplicatedAckSendsNothingTwice() {
 }
 
 void TestUpgradeExchange::staleAckIsIgnored() {
-    UpgradeLan lan;
-    HandModule module(lan.module);
-    Pc pc(lan);
-    pc.exchange.start(pc.job(lan.writeImage(sampleImage(1500))));
-    module.sendReadRequest();
-    QTRY_COMPARE_WITH_TIMEOUT(module.blocks.size(), 1, Patience);
+    HandTransfer transfer(1500);
+    QVERIFY(transfer.firstBlockArrived());
+    HandModule& module = transfer.module;
     module.sendAck(1);
     QTRY_COMPARE_WITH_TIMEOUT(module.blocks.size(), 2, Patience);
 
@@ -374,19 +383,15 @@ void TestUpgradeExchange::badReadRequestsAreIgnored() {
 }
 
 void TestUpgradeExchange::strangerAckIsIgnored() {
-    UpgradeLan lan;
-    HandModule module(lan.module);
-    HandModule stranger(lan.stranger);
-    Pc pc(lan);
-    pc.exchange.start(pc.job(lan.writeImage(sampleImage(600))));
-    module.sendReadRequest();
-    QTRY_COMPARE_WITH_TIMEOUT(module.blocks.size(), 1, Patience);
+    HandTransfer transfer(600);
+    HandModule stranger(transfer.lan.stranger);
+    QVERIFY(transfer.firstBlockArrived());
 
     stranger.sendAck(1);
     QTest::qWait(QuietWatch);
 
-    QCOMPARE(module.blocks.size(), 1);
-    QCOMPARE(pc.exchange.state(), UpgradeState::Transfer);
+    QCOMPARE(transfer.module.blocks.size(), 1);
+    QCOMPARE(transfer.pc.exchange.state(), UpgradeState::Transfer);
 }
 
 void TestUpgradeExchange::garbageOnEveryPortIsDropped() {
