@@ -42,6 +42,17 @@ QList<Datagram> received(QSignalSpy& spy) {
     return result;
 }
 
+// A host of a virtual LAN with one socket bound on port, and what it received.
+struct Listener {
+    Listener(VirtualLan& lan, const char* address, quint16 port)
+        : network(lan.addHost(ip(address))), socket(boundSocket(network, port)) {}
+    QList<Datagram> datagrams() { return received(spy); }
+
+    UdpNetwork& network;
+    std::unique_ptr<UdpSocket> socket;
+    QSignalSpy spy{socket.get(), &UdpSocket::received};
+};
+
 } // namespace
 
 class TestUdp : public QObject {
@@ -53,72 +64,57 @@ private slots:
     // chosen, only that interface's subnet hears it, and other addresses are unchanged.
     void chosenInterfaceNarrowsBroadcasts() {
         VirtualLan lan;
-        UdpNetwork& pc = lan.addHost(ip("192.168.0.10"));
-        UdpNetwork& near = lan.addHost(ip("192.168.0.7"));
-        UdpNetwork& far = lan.addHost(ip("10.0.0.7"));
-        auto pcSocket = boundSocket(pc, 1901);
-        auto nearSocket = boundSocket(near, 1901);
-        auto farSocket = boundSocket(far, 1901);
-        QSignalSpy nearSpy(nearSocket.get(), &UdpSocket::received);
-        QSignalSpy farSpy(farSocket.get(), &UdpSocket::received);
-        QCOMPARE(pc.interfaceNamed(QStringLiteral("vlan0"))->broadcast, ip("192.168.0.255"));
-        QVERIFY(!pc.interfaceNamed(QStringLiteral("eth9")));
+        Listener pc(lan, "192.168.0.10", 1901);
+        Listener near(lan, "192.168.0.7", 1901);
+        Listener far(lan, "10.0.0.7", 1901);
+        QCOMPARE(pc.network.interfaceNamed(QStringLiteral("vlan0"))->broadcast,
+                 ip("192.168.0.255"));
+        QVERIFY(!pc.network.interfaceNamed(QStringLiteral("eth9")));
 
-        pc.setBroadcastInterface(pc.interfaceNamed(QStringLiteral("vlan0")));
-        QVERIFY(pcSocket->send("narrow", ip("255.255.255.255"), 1901));
-        QVERIFY(pcSocket->send("direct", ip("10.0.0.7"), 1901));
-        QTRY_COMPARE(farSpy.size(), 1);
-        QCOMPARE(received(farSpy).at(0).data, QByteArray("direct"));
-        QCOMPARE(nearSpy.size(), 1);
-        QCOMPARE(received(nearSpy).at(0).data, QByteArray("narrow"));
+        pc.network.setBroadcastInterface(pc.network.interfaceNamed(QStringLiteral("vlan0")));
+        QVERIFY(pc.socket->send("narrow", ip("255.255.255.255"), 1901));
+        QVERIFY(pc.socket->send("direct", ip("10.0.0.7"), 1901));
+        QTRY_COMPARE(far.spy.size(), 1);
+        QCOMPARE(far.datagrams().at(0).data, QByteArray("direct"));
+        QCOMPARE(near.spy.size(), 1);
+        QCOMPARE(near.datagrams().at(0).data, QByteArray("narrow"));
 
-        pc.setBroadcastInterface(std::nullopt);
-        QVERIFY(pcSocket->send("wide", ip("255.255.255.255"), 1901));
-        QTRY_COMPARE(farSpy.size(), 2);
-        QCOMPARE(received(farSpy).at(1).data, QByteArray("wide"));
+        pc.network.setBroadcastInterface(std::nullopt);
+        QVERIFY(pc.socket->send("wide", ip("255.255.255.255"), 1901));
+        QTRY_COMPARE(far.spy.size(), 2);
+        QCOMPARE(far.datagrams().at(1).data, QByteArray("wide"));
     }
 
     void broadcastReachesEveryHostIncludingSender() {
         VirtualLan lan;
-        UdpNetwork& pc = lan.addHost(ip("192.168.0.10"));
-        UdpNetwork& module = lan.addHost(ip("192.168.0.7"));
-        UdpNetwork& other = lan.addHost(ip("192.168.0.8"));
-        auto pcSocket = boundSocket(pc, 1901);
-        auto moduleSocket = boundSocket(module, 1901);
-        auto otherPort = boundSocket(other, 1902);
-        QSignalSpy pcSpy(pcSocket.get(), &UdpSocket::received);
-        QSignalSpy moduleSpy(moduleSocket.get(), &UdpSocket::received);
-        QSignalSpy otherSpy(otherPort.get(), &UdpSocket::received);
+        Listener pc(lan, "192.168.0.10", 1901);
+        Listener module(lan, "192.168.0.7", 1901);
+        Listener otherPort(lan, "192.168.0.8", 1902);
 
-        QVERIFY(pcSocket->send(QByteArray::fromHex("ff010102"), ip("255.255.255.255"), 1901));
-        QVERIFY(moduleSpy.isEmpty()); // asynchronous, through the event loop
-        QTRY_COMPARE(moduleSpy.size(), 1);
-        QTRY_COMPARE(pcSpy.size(), 1);
-        const Datagram echo = received(pcSpy).at(0);
+        QVERIFY(pc.socket->send(QByteArray::fromHex("ff010102"), ip("255.255.255.255"), 1901));
+        QVERIFY(module.spy.isEmpty()); // asynchronous, through the event loop
+        QTRY_COMPARE(module.spy.size(), 1);
+        QTRY_COMPARE(pc.spy.size(), 1);
+        const Datagram echo = pc.datagrams().at(0);
         QCOMPARE(echo.sender, ip("192.168.0.10"));
         QCOMPARE(echo.senderPort, quint16(1901));
         QCOMPARE(echo.localPort, quint16(1901));
         QCOMPARE(echo.data, QByteArray::fromHex("ff010102"));
-        QCOMPARE(otherSpy.size(), 0);
+        QCOMPARE(otherPort.spy.size(), 0);
     }
 
     void unicastAndSubnetBroadcast() {
         VirtualLan lan;
-        UdpNetwork& pc = lan.addHost(ip("10.0.0.1"));
-        UdpNetwork& a = lan.addHost(ip("10.0.0.2"));
-        UdpNetwork& b = lan.addHost(ip("10.0.1.2"));
-        auto pcSocket = boundSocket(pc, 69);
-        auto aSocket = boundSocket(a, 69);
-        auto bSocket = boundSocket(b, 69);
-        QSignalSpy aSpy(aSocket.get(), &UdpSocket::received);
-        QSignalSpy bSpy(bSocket.get(), &UdpSocket::received);
+        Listener pc(lan, "10.0.0.1", 69);
+        Listener a(lan, "10.0.0.2", 69);
+        Listener b(lan, "10.0.1.2", 69);
 
-        pcSocket->send("one", ip("10.0.0.2"), 69);
-        pcSocket->send("two", ip("10.0.0.255"), 69);
-        QTRY_COMPARE(aSpy.size(), 2);
-        QCOMPARE(received(aSpy).at(0).data, QByteArray("one"));
-        QCOMPARE(received(aSpy).at(1).data, QByteArray("two"));
-        QCOMPARE(bSpy.size(), 0);
+        pc.socket->send("one", ip("10.0.0.2"), 69);
+        pc.socket->send("two", ip("10.0.0.255"), 69);
+        QTRY_COMPARE(a.spy.size(), 2);
+        QCOMPARE(a.datagrams().at(0).data, QByteArray("one"));
+        QCOMPARE(a.datagrams().at(1).data, QByteArray("two"));
+        QCOMPARE(b.spy.size(), 0);
     }
 
     void bindingATakenPortFails() {
