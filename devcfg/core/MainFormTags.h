@@ -24,6 +24,14 @@ constexpr CommandTag WritePortTag(int port) {
     return CommandTag(int(CommandTag::WritePort0) + port);
 }
 
+// The `tag` property of a port page's work-mode list: 1 to 3 for ports 0 to 2.
+constexpr int WorkModeListTag(int port) {
+    return port + 1;
+}
+constexpr int PortOfWorkModeList(int tag) {
+    return tag - 1;
+}
+
 // The data of the "Device" menu's entries.
 enum class MenuTag {
     ChangeSearchPort = 1,

@@ -407,7 +407,7 @@ QWidget* Tfrm_Main::CreatePortPage(int port) {
     page.edt_RemotePort = NewEdit(ts, PortControlName(control::edt_RemotePort, port), 5);
     addRow(control::lbl_RemotePort, page.edt_RemotePort);
     page.cbb_WorkMode = NewCombo(ts, PortControlName(control::cbb_WorkMode, port), WorkModeItems());
-    page.cbb_WorkMode->setProperty("tag", port + 1);
+    page.cbb_WorkMode->setProperty("tag", WorkModeListTag(port));
     addRow(control::lbl_WorkMode, page.cbb_WorkMode);
     page.edt_TCPSvrCount = NewEdit(ts, PortControlName(control::edt_TCPSvrCount, port), 1);
     page.lbl_TCPSvrCount =
@@ -880,7 +880,7 @@ void Tfrm_Main::cbb_AddrTypeChange() {
 
 void Tfrm_Main::cbb_WorkModeChange() {
     if (const QObject* list = sender())
-        UpdatePortFields(list->property("tag").toInt() - 1);
+        UpdatePortFields(PortOfWorkModeList(list->property("tag").toInt()));
 }
 
 void Tfrm_Main::lv1Click() {

@@ -70,7 +70,7 @@ public:
     void CommandButtonClick(); // the eight buttons with a CommandTag
     void btn_DefaultClick();
     void cbb_AddrTypeChange();
-    void cbb_WorkModeChange(); // the three work-mode lists with tags 1..3
+    void cbb_WorkModeChange(); // the three work-mode lists (WorkModeListTag)
     void lv1Click();
     void tmr_OvertmrTimer();
     void DeviceMenuClick(); // the "Device" entries with a MenuTag
