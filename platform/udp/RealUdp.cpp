@@ -27,10 +27,10 @@ namespace {
 constexpr int ReceiveBufferBytes = 8 * 1024 * 1024;
 // The interface list changes rarely; asking the system per datagram costs more than parsing.
 constexpr qint64 InterfaceCacheMs = 1000;
-// Datagrams handled per wake-up, so a flood still lets the window paint and react.
-constexpr int DatagramsPerWakeUp = 2048;
-// The longest an answer wait keeps the event loop from running (window paints, timers).
-constexpr qint64 MaxAnswerHoldMs = 5;
+// How long one wake-up may hand on datagrams (and wait for answers), so that a flood
+// still lets the window paint and react. Every turn of the event loop costs the search
+// list an insertion and a paint, so a turn is given rarely, not every few datagrams.
+constexpr qint64 MaxDeliveryMs = 8;
 constexpr std::size_t MaxDatagramBytes = 65536;
 // Datagrams read per system call. Each slot holds the largest datagram; only the pages a
 // datagram fills are ever touched.
@@ -239,7 +239,7 @@ private:
         m_delivering = true;
         QElapsedTimer held;
         held.start();
-        for (int taken = 0; taken < DatagramsPerWakeUp && alive && m_fd == readingFd;) {
+        while (alive && m_fd == readingFd && held.elapsed() < MaxDeliveryMs) {
             QList<Datagram> batch = receiveBatch();
             if (batch.isEmpty())
                 batch = awaitBatch(held);
@@ -248,7 +248,6 @@ private:
                     return;
                 emit received(datagram);
             }
-            taken += int(batch.size());
             // Fewer than a full batch: drained (or an ICMP report, which an unconnected
             // socket ignores), unless an answer is awaited.
             if (batch.isEmpty() || (batch.size() < ReceiveSlots && m_answerWait.count() == 0))
@@ -262,10 +261,10 @@ private:
     }
 
     // The next datagrams within the answer wait; none once the event loop has waited
-    // MaxAnswerHoldMs since it last ran.
+    // MaxDeliveryMs since it last ran.
     QList<Datagram> awaitBatch(const QElapsedTimer& held) {
         QList<Datagram> batch;
-        if (m_answerWait.count() == 0 || held.elapsed() >= MaxAnswerHoldMs)
+        if (m_answerWait.count() == 0 || held.elapsed() >= MaxDeliveryMs)
             return batch;
         QElapsedTimer waited;
         waited.start();

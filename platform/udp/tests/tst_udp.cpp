@@ -240,8 +240,7 @@ private slots:
     // While a peer answers at once, the answer wait hands each answer on in order within
     // the same wake-up, yet gives the event loop its turn every few milliseconds.
     void realSocketsAnswerWaitLetsEventLoopRun() {
-        // Fewer than one wake-up hands on at most, so only the time limit gives the loop a turn.
-        constexpr int Exchanges = 1500;
+        constexpr int Exchanges = 3000; // tens of milliseconds, several turns of the loop
         const int peer = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         QVERIFY(peer >= 0);
         const timeval stopAfter{2, 0}; // the echo ends by itself when nothing comes
