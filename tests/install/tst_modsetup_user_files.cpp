@@ -2,6 +2,7 @@
 // configuration folder and reads it back from there, with the lang.txt the install ships.
 #include "FakeDesktop.h"
 #include "Form1.h"
+#include "FormControls.h"
 #include "ProgramFiles.h"
 #include "ReadOnlyFolder.h"
 #include "SerialPort.h"
@@ -59,7 +60,10 @@ struct InstalledWindow {
             .comDevice = QString(),
         });
     }
-    QLineEdit* moduleIp() const { return form->findChild<QLineEdit*>("Textsets_0"); }
+    QLineEdit* moduleIp() const {
+        return form->findChild<QLineEdit*>(
+            modsetup::elementName(modsetup::control::Textsets, modsetup::ModuleIpBox));
+    }
 
     platform::VirtualLan lan;
     std::unique_ptr<platform::SerialPort> serialPort = platform::createSerialPort();
