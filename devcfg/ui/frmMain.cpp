@@ -477,9 +477,16 @@ void Tfrm_Main::CreateMenu() {
 
 void Tfrm_Main::CreateStatusBar() {
     constexpr std::array<int, StatusPanels.size()> Widths{300, 200, 100};
+    // Chinese texts come in a CJK font whose lines are taller than Latin ones. Every panel
+    // keeps room for such a line from the start, empty or English, so the window placed
+    // at its preferred size keeps its content whole (without scroll bars) whatever text
+    // arrives later.
+    const QString tallLine = QStringLiteral("Ag\u5728");
     for (StatusPanel panel : StatusPanels) {
         auto* label = new QLabel(statusBar());
         label->setObjectName(StatusPanelName(panel));
+        label->setMinimumHeight(
+            label->fontMetrics().boundingRect(QRect(), Qt::TextSingleLine, tallLine).height());
         // The last panel reaches to the end of the bar, so a longer text still shows.
         const bool last = panel == StatusPanels.back();
         if (last)

@@ -28,9 +28,9 @@ class MainWindowBench {
 public:
     static inline const platform::Ipv4Address StrangerAddress{QStringLiteral("192.168.0.50")};
 
-    MainWindowBench() {
-        testfiles::writeAll(programDir.filePath(QStringLiteral("program.ini")),
-                            "[System]\r\nLanguage=0\r\n");
+    // programIni: the settings the window starts from (English by default).
+    explicit MainWindowBench(const QByteArray& programIni = "[System]\r\nLanguage=0\r\n") {
+        testfiles::writeAll(programDir.filePath(QStringLiteral("program.ini")), programIni);
         stranger = lan.addHost(StrangerAddress).createSocket();
         stranger->bind(DefaultSearchPort);
         QObject::connect(
