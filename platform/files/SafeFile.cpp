@@ -75,10 +75,13 @@ void syncFolderOf(const QByteArray& nativePath) {
     }
 }
 
-// A temporary file beside target holding bytes, flushed to the disk and closed.
-class Temporary {
+} // namespace
+
+// A temporary file beside target that bytes are written to, then flushed to the disk
+// and closed.
+class detail::TemporaryBeside {
 public:
-    Temporary(const QByteArray& target, mode_t mode) {
+    TemporaryBeside(const QByteArray& target, mode_t mode) {
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             m_name =
                 target + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
@@ -88,29 +91,36 @@ public:
         }
         m_error = m_fd < 0 ? errno : 0;
     }
-    ~Temporary() {
+    ~TemporaryBeside() {
         if (m_fd >= 0)
             ::close(m_fd);
         if (!m_name.isEmpty())
             unlink(m_name.constData());
     }
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
+    TemporaryBeside(const TemporaryBeside&) = delete;
+    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
 
-    // 0, or the error number of the first step that failed.
-    int fill(const QByteArray& bytes, std::optional<mode_t> keepMode) {
+    // 0, or the error number of the first step that failed (now or before).
+    int write(const QByteArray& bytes) {
+        if (m_error == 0 && !writeAll(m_fd, bytes))
+            m_error = errno;
+        return m_error;
+    }
+    // Flushed to the disk with keepMode (when given) and closed; as write.
+    int finish(std::optional<mode_t> keepMode) {
         if (m_error != 0)
             return m_error;
         if (keepMode)
             fchmod(m_fd, *keepMode);
-        const bool done = writeAll(m_fd, bytes) && syncToDisk(m_fd);
-        const int error = done ? 0 : errno;
+        const int error = syncToDisk(m_fd) ? 0 : errno;
         // Network file systems report some write errors only when the file is closed.
         const int closed = ::close(m_fd);
         m_fd = -1;
-        if (error != 0)
-            return error;
-        return closed == 0 ? 0 : errno;
+        m_error = error != 0 ? error : (closed == 0 ? 0 : errno);
+        return m_error;
+    }
+    int fill(const QByteArray& bytes, std::optional<mode_t> keepMode) {
+        return write(bytes) != 0 ? m_error : finish(keepMode);
     }
     const QByteArray& name() const { return m_name; }
     // The file now lives on under its final name (or was not wanted): nothing to remove.
@@ -121,6 +131,10 @@ private:
     int m_fd = -1;
     int m_error = 0;
 };
+
+namespace {
+
+using Temporary = detail::TemporaryBeside;
 
 std::optional<mode_t> modeOf(const QByteArray& nativePath) {
     struct stat info {};
@@ -155,17 +169,34 @@ QString FileFailure::text() const {
     return path + QStringLiteral(": ") + reason;
 }
 
+FileReplacement::FileReplacement(const QString& path, mode_t newFileMode)
+    : m_path(path), m_target(QFile::encodeName(writeTarget(path))),
+      m_temporary(std::make_unique<Temporary>(m_target, newFileMode)) {}
+
+FileReplacement::~FileReplacement() = default;
+
+std::optional<FileFailure> FileReplacement::write(const QByteArray& piece) {
+    if (const int error = m_temporary->write(piece))
+        return systemFailure(m_path, error);
+    return std::nullopt;
+}
+
+std::optional<FileFailure> FileReplacement::commit() {
+    if (const int error = m_temporary->finish(modeOf(m_target)))
+        return systemFailure(m_path, error);
+    if (::rename(m_temporary->name().constData(), m_target.constData()) != 0)
+        return systemFailure(m_path, errno);
+    m_temporary->release();
+    syncFolderOf(m_target);
+    return std::nullopt;
+}
+
 std::optional<FileFailure> replaceFile(const QString& path, const QByteArray& bytes,
                                        mode_t newFileMode) {
-    const QByteArray target = QFile::encodeName(writeTarget(path));
-    Temporary temporary(target, newFileMode);
-    if (const int error = temporary.fill(bytes, modeOf(target)))
-        return systemFailure(path, error);
-    if (::rename(temporary.name().constData(), target.constData()) != 0)
-        return systemFailure(path, errno);
-    temporary.release();
-    syncFolderOf(target);
-    return std::nullopt;
+    FileReplacement replacement(path, newFileMode);
+    if (auto failure = replacement.write(bytes))
+        return failure;
+    return replacement.commit();
 }
 
 std::optional<FileFailure> createFileOnce(const QString& path, const QByteArray& bytes,

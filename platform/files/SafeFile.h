@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include <sys/types.h>
@@ -33,6 +34,31 @@ struct FileFailure {
 // new one gets newFileMode less the umask.
 std::optional<FileFailure> replaceFile(const QString& path, const QByteArray& bytes,
                                        mode_t newFileMode = 0666);
+
+// replaceFile for a file written in pieces, too large to hold at once: nothing is in
+// place before commit() succeeds, and a replacement that failed or was dropped (destroyed
+// before commit) leaves the old file as it was and no temporary file behind.
+namespace detail {
+class TemporaryBeside; // the temporary file a replacement writes to
+} // namespace detail
+
+class FileReplacement {
+public:
+    explicit FileReplacement(const QString& path, mode_t newFileMode = 0666);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // After a failure every later write and the commit fail the same way.
+    std::optional<FileFailure> write(const QByteArray& piece);
+    // Flushes to the disk and puts the file in place; once only.
+    std::optional<FileFailure> commit();
+
+private:
+    QString m_path;
+    QByteArray m_target;
+    std::unique_ptr<detail::TemporaryBeside> m_temporary;
+};
 
 // Like replaceFile for a file that must not change once made: when path appears meanwhile
 // (another program made it first), that file is kept and the result is success.

@@ -71,11 +71,10 @@ bool ReceiveRecord::saveTo(const QString& path, QString* error) const {
 }
 
 RecordCopy::RecordCopy(const QString& source, qint64 size, const QString& target)
-    : m_source(source), m_target(target), m_size(size) {
+    : m_source(source), m_targetPath(target),
+      m_target(std::make_unique<platform::FileReplacement>(target)), m_size(size) {
     if (!m_source.open(QIODevice::ReadOnly))
         fail(m_source.errorString());
-    else if (!m_target.open(QIODevice::WriteOnly))
-        fail(m_target.errorString());
 }
 
 bool RecordCopy::step() {
@@ -83,14 +82,16 @@ bool RecordCopy::step() {
         return false;
     if (m_copied < m_size) {
         const QByteArray piece = m_source.read(std::min(Piece, m_size - m_copied));
-        if (piece.isEmpty() || m_target.write(piece) != piece.size())
-            return fail(m_target.errorString());
+        if (piece.isEmpty())
+            return fail(m_source.errorString());
+        if (const auto failure = m_target->write(piece))
+            return fail(failure->reason);
         m_copied += piece.size();
         return true;
     }
-    // The flush reports a full disk before the commit could put a short file in place.
-    if (!m_target.flush() || !m_target.commit())
-        return fail(m_target.errorString());
+    if (const auto failure = m_target->commit())
+        return fail(failure->reason);
+    m_target.reset();
     m_finished = m_succeeded = true;
     return false;
 }
@@ -98,7 +99,7 @@ bool RecordCopy::step() {
 bool RecordCopy::fail(const QString& error) {
     m_finished = true;
     m_error = error;
-    m_target.cancelWriting();
+    m_target.reset(); // drops the unfinished file
     return false;
 }
 

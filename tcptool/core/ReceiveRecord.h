@@ -3,10 +3,11 @@
 // an optional log file that each block is appended to as it arrives.
 #pragma once
 
+#include "SafeFile.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QTemporaryFile>
 
@@ -20,7 +21,8 @@ QString timeStamp(const QDateTime& time);
 QByteArray readableRecord(const QDateTime& time, const QString& label, const QByteArray& data);
 
 // Copies the first bytes of a file to another, a piece at a time, so that saving a large
-// record never holds the window for long. The target is replaced only when all went well.
+// record never holds the window for long. The target is replaced only when all went well
+// (a full disk leaves it as it was).
 class RecordCopy {
 public:
     static constexpr qint64 Piece = qint64{4} << 20;
@@ -33,14 +35,15 @@ public:
     QString error() const { return m_error; }
     qint64 size() const { return m_size; }
     int percent() const { return m_size > 0 ? static_cast<int>(100 * m_copied / m_size) : 100; }
-    QString target() const { return m_target.fileName(); }
+    QString target() const { return m_targetPath; }
 
 private:
     // Ends the copy, keeping what the target held; returns false for step().
     bool fail(const QString& error);
 
     QFile m_source;
-    QSaveFile m_target;
+    QString m_targetPath;
+    std::unique_ptr<platform::FileReplacement> m_target; // none once finished
     qint64 m_size;
     qint64 m_copied = 0;
     bool m_finished = false;

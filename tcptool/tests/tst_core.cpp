@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 using namespace tcptool;
 
@@ -317,6 +318,39 @@ private slots:
         QString reason;
         QVERIFY(!record.saveTo(folder.filePath(QStringLiteral("no/such/folder")), &reason));
         QVERIFY(!reason.isEmpty());
+    }
+
+    // A save on a full or failing disk leaves the file it would replace as it was, no
+    // temporary file beside it, and says why.
+    void saveOnAFailingDiskKeepsTheOldFile_data() {
+        QTest::addColumn<int>("errorNumber");
+        QTest::addColumn<platform::FaultStep>("step");
+        QTest::newRow("disk full while writing") << ENOSPC << platform::FaultStep::Write;
+        QTest::newRow("quota reached while writing") << EDQUOT << platform::FaultStep::Write;
+        QTest::newRow("disk fails at the flush") << EIO << platform::FaultStep::Sync;
+    }
+
+    void saveOnAFailingDiskKeepsTheOldFile() {
+        QFETCH(int, errorNumber);
+        QFETCH(platform::FaultStep, step);
+        ReceiveRecord record;
+        record.add(QDateTime::currentDateTime(), QStringLiteral("0: a: 1: "), "new bytes");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("saved"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old record") == 10);
+        old.close();
+
+        platform::setFileFaultForTesting(errorNumber, step);
+        QString reason;
+        const bool saved = record.saveTo(path, &reason);
+        platform::setFileFaultForTesting(0);
+
+        QVERIFY(!saved);
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(errorNumber)));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old record"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"saved"});
     }
 
     void nextWindowPosition_data() {

@@ -47,6 +47,7 @@ private slots:
     void fullDiskKeepsOldLogLines();
     void failuresKeepOldFile_data();
     void failuresKeepOldFile();
+    void replacementInPiecesIsInPlaceOnlyAfterCommit();
     void failedAppendCutsBack_data();
     void failedAppendCutsBack();
     void replaceKeepsModeAndWritesThroughLinks();
@@ -114,6 +115,30 @@ void TestSafeFile::failuresKeepOldFile() {
     // A file that was not there before is not made either.
     QVERIFY(platform::createFileOnce(dir.filePath(QStringLiteral("secret.key")), "k", 0600));
     QCOMPARE(filesIn(dir.path()), QStringList{"setting.ini"});
+}
+
+// Until the commit the old file is what others read; a replacement dropped halfway
+// leaves it and nothing else.
+void TestSafeFile::replacementInPiecesIsInPlaceOnlyAfterCommit() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.log"));
+    testfiles::writeAll(path, "old");
+    {
+        platform::FileReplacement dropped(path);
+        QVERIFY(!dropped.write("never "));
+        QVERIFY(!dropped.write("seen"));
+        QCOMPARE(filesIn(dir.path()).size(), 2);
+    }
+    QCOMPARE(testfiles::readAll(path), QByteArray("old"));
+    QCOMPARE(filesIn(dir.path()), QStringList{"saved.log"});
+
+    platform::FileReplacement replacement(path);
+    QVERIFY(!replacement.write("first "));
+    QVERIFY(!replacement.write("second"));
+    QCOMPARE(testfiles::readAll(path), QByteArray("old"));
+    QVERIFY(!replacement.commit());
+    QCOMPARE(testfiles::readAll(path), QByteArray("first second"));
+    QCOMPARE(filesIn(dir.path()), QStringList{"saved.log"});
 }
 
 void TestSafeFile::failedAppendCutsBack_data() {
