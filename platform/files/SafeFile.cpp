@@ -32,7 +32,7 @@ bool faultAt(FaultStep step) {
 }
 
 // All of bytes, however the system splits the write; false with errno set otherwise.
-bool writeAll(int fd, const QByteArray& bytes) {
+bool writeAll(int fd, QByteArrayView bytes) {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -212,19 +212,45 @@ std::optional<FileFailure> createFileOnce(const QString& path, const QByteArray&
 }
 
 std::optional<FileFailure> appendToFile(const QString& path, const QByteArray& bytes) {
-    FileFailure failure;
-    off_t oldEnd = 0;
-    const int fd = openRegular(path, O_WRONLY | O_APPEND | O_CREAT, failure, &oldEnd);
-    if (fd < 0)
+    AppendingFile file;
+    if (auto failure = file.open(path))
         return failure;
-    const bool written = writeAll(fd, bytes) && syncToDisk(fd);
-    if (!written) {
-        failure = systemFailure(path, errno);
-        if (ftruncate(fd, oldEnd) == 0)
-            fsync(fd);
-    }
-    ::close(fd);
-    return written ? std::nullopt : std::optional<FileFailure>(failure);
+    return file.append({bytes}, true);
+}
+
+AppendingFile::~AppendingFile() {
+    close();
+}
+
+std::optional<FileFailure> AppendingFile::open(const QString& path) {
+    close();
+    m_path = path;
+    FileFailure failure;
+    m_fd = openRegular(path, O_WRONLY | O_APPEND | O_CREAT, failure, nullptr);
+    return isOpen() ? std::nullopt : std::optional(failure);
+}
+
+void AppendingFile::close() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+std::optional<FileFailure> AppendingFile::append(std::initializer_list<QByteArrayView> parts,
+                                                 bool flushToDisk) {
+    if (!isOpen())
+        return systemFailure(m_path, EBADF);
+    const off_t oldEnd = lseek(m_fd, 0, SEEK_END);
+    bool written = oldEnd >= 0;
+    for (const QByteArrayView part : parts)
+        written = written && writeAll(m_fd, part);
+    written = written && (!flushToDisk || syncToDisk(m_fd));
+    if (written)
+        return std::nullopt;
+    const FileFailure failure = systemFailure(m_path, errno);
+    if (oldEnd >= 0 && ftruncate(m_fd, oldEnd) == 0 && flushToDisk)
+        fsync(m_fd);
+    return failure;
 }
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,

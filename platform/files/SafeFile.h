@@ -7,8 +7,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -69,6 +71,32 @@ std::optional<FileFailure> createFileOnce(const QString& path, const QByteArray&
 // fails the file is cut back to its old end, so no part of bytes and nothing before
 // them is lost or left half written.
 std::optional<FileFailure> appendToFile(const QString& path, const QByteArray& bytes);
+
+// A file kept open for appending records as they come (a log that grows with the data
+// received): each record is written whole or cut back off, so the file never ends in
+// half of one. Flushed to the disk only when asked: a sync per record would hold the
+// program up. A FIFO or a device where the file should be is refused.
+class AppendingFile {
+public:
+    AppendingFile() = default;
+    ~AppendingFile();
+    AppendingFile(const AppendingFile&) = delete;
+    AppendingFile& operator=(const AppendingFile&) = delete;
+
+    // Created when missing; what it holds is kept.
+    std::optional<FileFailure> open(const QString& path);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    // The file opened last, also once closed.
+    const QString& path() const { return m_path; }
+    // The parts, one after another, as one record; flushToDisk: and flushed to the disk.
+    std::optional<FileFailure> append(std::initializer_list<QByteArrayView> parts,
+                                      bool flushToDisk = false);
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
 
 // At most maxBytes of a regular file. nullopt when it is missing, unreadable or not a
 // regular file (failure then says which and why).

@@ -104,24 +104,22 @@ bool RecordCopy::fail(const QString& error) {
 }
 
 bool LogFile::open(const QString& path, bool raw, QString* error) {
-    m_file.close();
-    m_file.setFileName(path);
     m_raw = raw;
-    if (m_file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return true;
-    if (error)
-        *error = m_file.errorString();
-    return false;
+    const auto failure = m_file.open(path);
+    if (failure && error)
+        *error = failure->reason;
+    return !failure;
 }
 
 bool LogFile::append(const QDateTime& time, const QString& label, const QByteArray& data,
                      QString* error) {
-    const bool written = m_raw ? m_file.write(data) == data.size() && m_file.flush()
-                               : writeRecord(m_file, time, label, data);
-    if (written)
+    const auto failure =
+        m_raw ? m_file.append({data})
+              : m_file.append({recordHeader(time, label, data.size()), data, "\r\n"});
+    if (!failure)
         return true;
     if (error)
-        *error = m_file.errorString();
+        *error = failure->reason;
     m_file.close();
     return false;
 }

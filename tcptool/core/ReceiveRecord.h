@@ -82,12 +82,13 @@ public:
     bool open(const QString& path, bool raw, QString* error);
     void close() { m_file.close(); }
     bool isOpen() const { return m_file.isOpen(); }
-    QString path() const { return m_file.fileName(); }
+    QString path() const { return m_file.path(); }
+    // Each block whole or not at all: a failed one is cut back off, and the file closed.
     bool append(const QDateTime& time, const QString& label, const QByteArray& data,
                 QString* error);
 
 private:
-    QFile m_file;
+    platform::AppendingFile m_file;
     bool m_raw = false;
 };
 

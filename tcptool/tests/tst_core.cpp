@@ -353,6 +353,39 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"saved"});
     }
 
+    // A block the disk cannot take is cut back off: the log ends with the last whole
+    // block, readable or raw.
+    void logFileKeepsWholeBlocksOnAFullDisk_data() {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("readable") << false;
+        QTest::newRow("raw") << true;
+    }
+
+    void logFileKeepsWholeBlocksOnAFullDisk() {
+        QFETCH(bool, raw);
+        const QDateTime time(QDate(2026, 12, 20), QTime(15, 59, 29, 123));
+        const QString label = QStringLiteral("0: a: 1: ");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("received.log"));
+        LogFile log;
+        QString reason;
+        QVERIFY(log.open(path, raw, &reason));
+        QVERIFY(log.append(time, label, "first", &reason));
+
+        platform::setFileFaultForTesting(ENOSPC);
+        const bool appended = log.append(time, label, QByteArray(70000, 's'), &reason);
+        platform::setFileFaultForTesting(0);
+
+        QVERIFY(!appended);
+        QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QVERIFY(!log.isOpen());
+        QCOMPARE(log.path(), path);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(),
+                 raw ? QByteArray("first") : readableRecord(time, label, "first"));
+    }
+
     void nextWindowPosition_data() {
         QTest::addColumn<std::optional<QPoint>>("last");
         QTest::addColumn<QSize>("window");

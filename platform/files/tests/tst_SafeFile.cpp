@@ -48,6 +48,7 @@ private slots:
     void failuresKeepOldFile_data();
     void failuresKeepOldFile();
     void replacementInPiecesIsInPlaceOnlyAfterCommit();
+    void appendingFileCutsBackAFailedRecord();
     void failedAppendCutsBack_data();
     void failedAppendCutsBack();
     void replaceKeepsModeAndWritesThroughLinks();
@@ -139,6 +140,31 @@ void TestSafeFile::replacementInPiecesIsInPlaceOnlyAfterCommit() {
     QVERIFY(!replacement.commit());
     QCOMPARE(testfiles::readAll(path), QByteArray("first second"));
     QCOMPARE(filesIn(dir.path()), QStringList{"saved.log"});
+}
+
+// A record of several parts that the disk runs out of halfway is cut back off whole,
+// its first parts too; the file stays open for the next record.
+void TestSafeFile::appendingFileCutsBackAFailedRecord() {
+    QTemporaryDir dir;
+    FullDisk disk(dir.path());
+    QRV_REQUIRE_MOUNTED(disk);
+    const QString path = dir.filePath(QStringLiteral("received.log"));
+    platform::AppendingFile file;
+    QVERIFY(!file.open(path));
+    QVERIFY(!file.append({"one ", "record\r\n"}));
+
+    const auto failure =
+        file.append({"start of a record ", QByteArray(qsizetype{256} * 1024, 'x')});
+    QVERIFY(failure);
+    QCOMPARE(failure->errorNumber, ENOSPC);
+    QCOMPARE(failure->path, path);
+    QCOMPARE(testfiles::readAll(path), QByteArray("one record\r\n"));
+    QVERIFY(!file.append({"two\r\n"}, true));
+    QCOMPARE(testfiles::readAll(path), QByteArray("one record\r\ntwo\r\n"));
+
+    QVERIFY(QFile::remove(path) && mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QVERIFY(file.open(path));
+    QVERIFY(!file.isOpen());
 }
 
 void TestSafeFile::failedAppendCutsBack_data() {
