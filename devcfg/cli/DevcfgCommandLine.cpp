@@ -2,7 +2,9 @@
 // the modules a command acts on and the per-module report of a batch.
 #include "CliSession.h"
 
+#include "CliTexts.h"
 #include "Credentials.h"
+#include "DevcfgTexts.h"
 #include "untPublic.h"
 
 #include <QCoreApplication>
@@ -15,84 +17,71 @@ constexpr int SearchTimeoutMs = 2000;
 using platform::CommandDefinition;
 using platform::OptionDefinition;
 
-const OptionDefinition WithPassword{
-    QStringLiteral("with-password"),
-    {},
-    QStringLiteral("include (read) or apply (write) the module's own "
-                   "login password")};
-
 QList<CommandDefinition> commandDefinitions() {
     const QString macs = QStringLiteral("MAC...");
+    const OptionDefinition withPassword{
+        QStringLiteral("with-password"), {}, texts::WithPasswordOption.text()};
     return {
         {QStringLiteral("search"),
          QStringLiteral("[--read] [--expect N]"),
-         QStringLiteral("List the modules that answer a search: IP, name, MAC, version."),
+         texts::SearchSummary.text(),
          QStringLiteral("devcfg search --json"),
-         {{QStringLiteral("read"), {}, QStringLiteral("also read each module for its port count")},
-          {QStringLiteral("expect"), QStringLiteral("N"),
-           QStringLiteral("stop waiting once N modules have answered")}},
+         {{QStringLiteral("read"), {}, texts::SearchReadOption.text()},
+          {QStringLiteral("expect"), QStringLiteral("N"), texts::SearchExpectOption.text()}},
          0,
          0},
         {QStringLiteral("read"),
          QStringLiteral("MAC [--temporary] [--out FILE] [--with-password]"),
-         QStringLiteral("Read a module's stored (or temporary) configuration as a configuration "
-                        "file."),
+         texts::ReadSummary.text(),
          QStringLiteral("devcfg read 00:1B:2C:3D:4E:01 --out unit.ini"),
-         {{QStringLiteral("temporary"), {}, QStringLiteral("read the temporary configuration")},
-          {QStringLiteral("out"), QStringLiteral("FILE"),
-           QStringLiteral("write the file here (default: stdout)")},
-          WithPassword},
+         {{QStringLiteral("temporary"), {}, texts::ReadTemporaryOption.text()},
+          {QStringLiteral("out"), QStringLiteral("FILE"), texts::ReadOutOption.text()},
+          withPassword},
          1,
          1},
         {QStringLiteral("write"),
          QStringLiteral("MAC... --in FILE [--exact] [--table CSV] [--with-password]"),
-         QStringLiteral("Apply a configuration file: read each module, change the fields the "
-                        "file names, send the records that changed."),
+         texts::WriteSummary.text(),
          QStringLiteral("devcfg write 00:1B:2C:3D:4E:01 00:1B:2C:3D:4E:02 --in base.ini "
                         "--table units.csv"),
-         {{QStringLiteral("in"), QStringLiteral("FILE"), QStringLiteral("the configuration file")},
-          {QStringLiteral("exact"),
-           {},
-           QStringLiteral("restore the file's [raw] image byte for byte (a replacement unit)")},
-          {QStringLiteral("table"), QStringLiteral("CSV"),
-           QStringLiteral("per-unit values: a mac column, then keys such as static_ip")},
-          WithPassword},
+         {{QStringLiteral("in"), QStringLiteral("FILE"), texts::WriteInOption.text()},
+          {QStringLiteral("exact"), {}, texts::WriteExactOption.text()},
+          {QStringLiteral("table"), QStringLiteral("CSV"), texts::WriteTableOption.text()},
+          withPassword},
          0,
          -1},
         {QStringLiteral("save"),
          macs,
-         QStringLiteral("Make modules store their configuration "
-                        "(Save Config)."),
+         texts::SaveSummary.text().arg(texts::SaveButton.text()),
          QStringLiteral("devcfg save 00:1B:2C:3D:4E:01"),
          {},
          1,
          -1},
         {QStringLiteral("reset"),
          macs,
-         QStringLiteral("Restart modules (Device Reset)."),
+         texts::ResetSummary.text().arg(texts::ResetButton.text()),
          QStringLiteral("devcfg reset all --yes"),
          {},
          1,
          -1},
         {QStringLiteral("default"),
          macs,
-         QStringLiteral("Load the factory configuration into modules (Default Config)."),
+         texts::DefaultSummary.text().arg(texts::DefaultButton.text()),
          QStringLiteral("devcfg default 00:1B:2C:3D:4E:01"),
          {},
          1,
          -1},
         {QStringLiteral("upgrade"),
          QStringLiteral("MAC... --image FILE [--ip ADDRESS]"),
-         QStringLiteral("Upgrade the firmware of modules one after another."),
+         texts::UpgradeSummary.text(),
          QStringLiteral("devcfg upgrade 00:1B:2C:3D:4E:01 00:1B:2C:3D:4E:02 --image fw.bin"),
-         {{QStringLiteral("image"), QStringLiteral("FILE"), QStringLiteral("the firmware image")},
-          {QStringLiteral("ip"), QStringLiteral("ADDRESS"),
-           QStringLiteral("the module's address, instead of a search (one module only)")}},
+         {{QStringLiteral("image"), QStringLiteral("FILE"), texts::UpgradeImageOption.text()},
+          {QStringLiteral("ip"), QStringLiteral("ADDRESS"), texts::UpgradeIpOption.text()}},
          1,
          -1},
         {QStringLiteral("help"),
          QStringLiteral("[COMMAND]"),
-         QStringLiteral("Describe a command."),
+         platform::texts::HelpCommandSummary.text(),
          QStringLiteral("devcfg help write"),
          {},
          0,
@@ -117,8 +106,8 @@ bool prepare(Session& session, int* exitCode) {
             QStringList names;
             for (const platform::LocalInterface& local : session.network.interfaces())
                 names << local.name;
-            session.say(QStringLiteral("interface %1 has no IPv4 broadcast address; accepted: %2")
-                            .arg(interfaceName, names.join(QStringLiteral(", "))));
+            session.say(platform::texts::NoBroadcast.text().arg(interfaceName) +
+                        texts::InterfaceAccepted.text().arg(names.join(QStringLiteral(", "))));
             *exitCode =
                 command.interfaceName.isEmpty() ? platform::ExitFailure : platform::ExitUsage;
             return false;
@@ -138,9 +127,7 @@ bool prepare(Session& session, int* exitCode) {
     session.client = std::make_unique<DeviceClient>(
         session.network, quint16(session.settings.SearchPort), Login{user, *password});
     if (!session.client->open(&error)) {
-        session.say(QStringLiteral("the search port: %1; close the devcfg window or other "
-                                   "program that holds it, or choose another port")
-                        .arg(error));
+        session.say(texts::SearchPortHeld.text().arg(error));
         *exitCode = platform::ExitFailure;
         return false;
     }
@@ -155,11 +142,11 @@ int dispatch(Session& session, const QString& word) {
     if (word == QLatin1String("write"))
         return runWrite(session);
     if (word == QLatin1String("save"))
-        return runSimpleCommand(session, cmdSaveConfig, QStringLiteral("saved"));
+        return runSimpleCommand(session, cmdSaveConfig, texts::Saved.text());
     if (word == QLatin1String("reset"))
-        return runSimpleCommand(session, cmdReset, QStringLiteral("reset"));
+        return runSimpleCommand(session, cmdReset, texts::WasReset.text());
     if (word == QLatin1String("default"))
-        return runSimpleCommand(session, cmdLoadDefault, QStringLiteral("defaults loaded"));
+        return runSimpleCommand(session, cmdLoadDefault, texts::DefaultsLoaded.text());
     return runUpgrade(session);
 }
 
@@ -176,7 +163,7 @@ bool isCommandWord(const QString& word) {
 int runCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
                    const QString& programDir) {
     platform::CommandLine line = platform::parseCommandLine(
-        {QString::fromLatin1(ProgramName), commandDefinitions(), commonOptions}, arguments);
+        {QString::fromLatin1(ProgramName), commandDefinitions, commonOptions}, arguments);
     if (line.exitCode)
         return *line.exitCode;
     std::unique_ptr<platform::UdpNetwork> realNetwork;
@@ -199,22 +186,20 @@ std::optional<QList<Target>> resolveTargets(Session& session, const QStringList&
     if (arguments.size() == 1 &&
         arguments.first().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
         if (!session.command.yes && !platform::stderrIsTerminal()) {
-            session.say(QStringLiteral("`all` acts on every module found: add --yes when no "
-                                       "terminal can ask"));
+            session.say(texts::AllNeedsYes.text());
             return std::nullopt;
         }
         const QList<SearchRow> rows = session.client->search(SearchTimeoutMs);
         for (const SearchRow& row : rows)
             targets.append({*platform::parseMacArgument(row.mac), row});
         if (targets.isEmpty()) {
-            session.say(QStringLiteral("no module answered the search"));
+            session.say(texts::NoModuleAnsweredSearch.text());
             *exitCode = platform::ExitFailure;
             return std::nullopt;
         }
         if (!session.command.yes &&
-            !platform::confirmOnTerminal(
-                QStringLiteral("Act on all %1 modules found?").arg(targets.size()))) {
-            session.say(QStringLiteral("nothing done"));
+            !platform::confirmOnTerminal(texts::ConfirmAll.text().arg(targets.size()))) {
+            session.say(texts::NothingDone.text());
             *exitCode = platform::ExitFailure;
             return std::nullopt;
         }
@@ -223,8 +208,7 @@ std::optional<QList<Target>> resolveTargets(Session& session, const QStringList&
     for (const QString& argument : arguments) {
         const std::optional<platform::MacBytes> mac = platform::parseMacArgument(argument);
         if (!mac) {
-            session.say(QStringLiteral("\"%1\" is not a MAC address; accepted: %2 or all")
-                            .arg(argument, QLatin1String(platform::MacForms)));
+            session.say(texts::NotMacOrAll.text().arg(argument, QLatin1String(platform::MacForms)));
             return std::nullopt;
         }
         targets.append({*mac, std::nullopt});
@@ -253,8 +237,9 @@ void findTargets(Session& session, QList<Target>& targets) {
 }
 
 platform::BatchReport macBatchReport(const Session& session, const QString& label, int total) {
-    return platform::BatchReport({QString::fromLatin1(ProgramName), QStringLiteral("mac"), label},
-                                 total, session.command.json);
+    return platform::BatchReport(
+        {QString::fromLatin1(ProgramName), QStringLiteral("mac"), texts::ColumnMac.text(), label},
+        total, session.command.json);
 }
 
 } // namespace devcfg

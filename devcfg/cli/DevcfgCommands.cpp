@@ -1,7 +1,9 @@
 // devcfg's search, read, write and the one-word commands (save, reset, default).
 #include "CliSession.h"
 
+#include "CliTexts.h"
 #include "ConfigFile.h"
+#include "DevcfgTexts.h"
 #include "SafeFile.h"
 #include "UnitTable.h"
 #include "untConfigRecord.h"
@@ -13,17 +15,19 @@
 namespace devcfg {
 namespace {
 
+using platform::Bilingual;
+
 int portCountOf(const QByteArray& image) {
     return image.size() == ConfigImageSize ? PortCount : 2;
 }
 
 std::optional<QByteArray> readImage(Session& session, const Target& target, quint8 code,
-                                    QString* error) {
+                                    Bilingual* error) {
     const std::optional<Answer> answer =
         session.client->command(target.mac, code, {}, session.command.timeoutMs, error);
     if (!answer) {
         if (error->isEmpty())
-            *error = platform::noAnswerText(QStringLiteral("no answer"), session.command.timeoutMs);
+            *error = platform::noAnswerText(platform::texts::NoAnswer, session.command.timeoutMs);
         return std::nullopt;
     }
     if (answer->kind != ReplyKind::Config) {
@@ -34,19 +38,19 @@ std::optional<QByteArray> readImage(Session& session, const Target& target, quin
 }
 
 // The module's answer to a command that changes something; empty when it is "done".
-QString commandFailure(Session& session, const Target& target, quint8 code,
-                       const QByteArray& payload = {}) {
-    QString error;
+Bilingual commandFailure(Session& session, const Target& target, quint8 code,
+                         const QByteArray& payload = {}) {
+    Bilingual error;
     const std::optional<Answer> answer =
         session.client->command(target.mac, code, payload, session.command.timeoutMs, &error);
     if (!answer)
         return error.isEmpty()
-                   ? platform::noAnswerText(QStringLiteral("no answer"), session.command.timeoutMs)
+                   ? platform::noAnswerText(platform::texts::NoAnswer, session.command.timeoutMs)
                    : error;
     // Loading the defaults may be answered with the configuration itself.
     const bool done = answer->kind == ReplyKind::Ack ||
                       (code == cmdLoadDefault && answer->kind == ReplyKind::Config);
-    return done ? QString() : answerText(*answer);
+    return done ? Bilingual() : answerText(*answer);
 }
 
 QJsonObject rowJson(const SearchRow& row) {
@@ -82,8 +86,7 @@ bool writeTextFile(const QString& path, const QString& text, QString* error) {
     const auto failure = platform::replaceFile(path, text.toUtf8());
     if (!failure)
         return true;
-    *error = QStringLiteral("%1: cannot be written (%2); an older file there is kept")
-                 .arg(path, failure->reason);
+    *error = platform::texts::FileNotWritten.text().arg(path, failure->reason);
     return false;
 }
 
@@ -121,10 +124,9 @@ std::optional<WritePlan> planWrite(Session& session, QString* error) {
     }
     if ((plan.contents.hasPassword || tablePassword) &&
         !command.isSet(QStringLiteral("with-password"))) {
-        *error = QStringLiteral("%1 sets the module's own login password: add --with-password to "
-                                "apply it, or remove the password key")
-                     .arg(tablePassword ? command.value(QStringLiteral("table"))
-                                        : command.value(QStringLiteral("in")));
+        *error =
+            texts::SetsPassword.text().arg(tablePassword ? command.value(QStringLiteral("table"))
+                                                         : command.value(QStringLiteral("in")));
         return std::nullopt;
     }
     return plan;
@@ -136,16 +138,10 @@ QString clashOfMany(const Session& session, const WritePlan& plan) {
         return {};
     const QString file = session.command.value(QStringLiteral("in"));
     if (plan.exact)
-        return QStringLiteral("--exact onto several modules would give them all %1's address and "
-                              "name: give --table with their own static_ip and device_name")
-            .arg(file);
+        return texts::ExactOntoMany.text().arg(file);
     for (const FileSetting& setting : plan.contents.settings) {
         if (IsPerUnitKey(setting.key))
-            return QStringLiteral("%1:%2: %3 would be the same on every module; give it per unit "
-                                  "with --table units.csv")
-                .arg(file)
-                .arg(setting.line)
-                .arg(setting.key);
+            return texts::SameOnEvery.text().arg(file).arg(setting.line).arg(setting.key);
     }
     return {};
 }
@@ -167,12 +163,17 @@ QString recordName(int record) {
 
 void writeOne(Session& session, const WritePlan& plan, const Target& target,
               platform::BatchReport& report) {
-    QString error;
+    Bilingual error;
     const std::optional<QByteArray> image = readImage(session, target, cmdReadConfig, &error);
-    const std::optional<QByteArray> wanted =
-        image ? newImage(plan, target, *image, &error) : std::nullopt;
+    if (!image) {
+        report.failed(target.macText(), Bilingual(platform::texts::Reading) + error);
+        return;
+    }
+    // The configuration file's checks, shared with the window, word refusals in English.
+    QString refusal;
+    const std::optional<QByteArray> wanted = newImage(plan, target, *image, &refusal);
     if (!wanted) {
-        report.failed(target.macText(), image ? error : QStringLiteral("reading: ") + error);
+        report.failed(target.macText(), Bilingual::same(refusal));
         return;
     }
     QJsonArray sent;
@@ -182,18 +183,20 @@ void writeOne(Session& session, const WritePlan& plan, const Target& target,
         const QByteArray payload = base ? wanted->left(BaseRecordSize)
                                         : wanted->mid(PortRecordOffset(record - 1), PortRecordSize);
         const quint8 code = base ? quint8(cmdWriteBase) : quint8(cmdWritePort0 + record - 1);
-        if (const QString failure = commandFailure(session, target, code, payload);
+        if (const Bilingual failure = commandFailure(session, target, code, payload);
             !failure.isEmpty()) {
-            report.failed(target.macText(),
-                          QStringLiteral("%1: %2").arg(recordName(record), failure));
+            report.failed(
+                target.macText(),
+                Bilingual(platform::texts::ItemOutcome).arg(recordName(record)).arg(failure));
             return;
         }
         sent.append(recordName(record));
         names << recordName(record);
     }
     report.succeeded(target.macText(), {{QStringLiteral("sent"), sent}},
-                     names.isEmpty() ? QStringLiteral("unchanged")
-                                     : QStringLiteral("sent ") + names.join(QStringLiteral(", ")));
+                     names.isEmpty()
+                         ? texts::Unchanged.text()
+                         : texts::SentRecords.text().arg(names.join(QStringLiteral(", "))));
 }
 
 QList<Target> tableTargets(const WritePlan& plan) {
@@ -206,6 +209,14 @@ QList<Target> tableTargets(const WritePlan& plan) {
     return targets;
 }
 
+QStringList searchHeader(bool withPorts) {
+    QStringList header{texts::ColumnIp.text(), texts::ColumnName.text(), texts::ColumnMac.text(),
+                       texts::ColumnVersion.text()};
+    if (withPorts)
+        header << texts::ColumnPorts.text();
+    return header;
+}
+
 } // namespace
 
 int runSearch(Session& session) {
@@ -215,9 +226,8 @@ int runSearch(Session& session) {
                              ? command.value(QStringLiteral("expect")).toInt(&expectOk)
                              : 0;
     if (!expectOk || expected < 0) {
-        session.say(
-            QStringLiteral("--expect takes a number of modules (see `devcfg help search`)"));
-        return platform::ExitUsage;
+        return platform::usageError(QString::fromLatin1(ProgramName), QStringLiteral("search"),
+                                    texts::ExpectNumber.text());
     }
     const QList<SearchRow> rows =
         session.client->search(command.timeoutMs, [expected](const QList<SearchRow>& found) {
@@ -232,7 +242,7 @@ int runSearch(Session& session) {
         QStringList cells{row.ip, row.name, module.value(QStringLiteral("mac")).toString(),
                           QString::number(row.version)};
         if (withPorts) {
-            QString error;
+            Bilingual error;
             const Target target{*platform::parseMacArgument(row.mac), row};
             const std::optional<QByteArray> image =
                 readImage(session, target, cmdReadConfig, &error);
@@ -241,7 +251,7 @@ int runSearch(Session& session) {
             cells << (image ? QString::number(portCountOf(*image)) : QStringLiteral("?"));
             if (!image) {
                 ++unread;
-                session.say(QStringLiteral("%1: not read: %2").arg(target.macText(), error));
+                session.say(texts::NotRead.text().arg(target.macText(), error.text()));
             }
         }
         modules.append(module);
@@ -251,12 +261,10 @@ int runSearch(Session& session) {
         platform::printJson(
             {{QStringLiteral("modules"), modules}, {QStringLiteral("count"), modules.size()}});
     else if (!rows.isEmpty())
-        platform::printTable(withPorts ? QStringList{"IP", "NAME", "MAC", "VERSION", "PORTS"}
-                                       : QStringList{"IP", "NAME", "MAC", "VERSION"},
-                             table);
+        platform::printTable(searchHeader(withPorts), table);
     if (rows.isEmpty()) {
         session.say(
-            platform::noAnswerText(QStringLiteral("no module answered"), command.timeoutMs));
+            platform::noAnswerText(platform::texts::NoModuleAnswered, command.timeoutMs).text());
         return platform::ExitFailure;
     }
     return unread == 0 ? platform::ExitSuccess
@@ -271,12 +279,12 @@ int runRead(Session& session) {
         return exitCode;
     findTargets(session, *targets);
     const Target& target = targets->first();
-    QString error;
+    Bilingual error;
     const quint8 code = command.isSet(QStringLiteral("temporary")) ? quint8(cmdReadTempConfig)
                                                                    : quint8(cmdReadConfig);
     const std::optional<QByteArray> image = readImage(session, target, code, &error);
     if (!image) {
-        session.say(QStringLiteral("%1: not read: %2").arg(target.macText(), error));
+        session.say(texts::NotRead.text().arg(target.macText(), error.text()));
         return platform::ExitFailure;
     }
     const ModuleInfo info{target.macText(), target.row ? target.row->name : QString(),
@@ -284,8 +292,8 @@ int runRead(Session& session) {
     const QString text =
         WriteConfigFile(info, *image, command.isSet(QStringLiteral("with-password")));
     const QString out = command.value(QStringLiteral("out"));
-    if (!out.isEmpty() && !writeTextFile(out, text, &error)) {
-        session.say(error);
+    if (QString failure; !out.isEmpty() && !writeTextFile(out, text, &failure)) {
+        session.say(failure);
         return platform::ExitFailure;
     }
     if (command.json)
@@ -296,20 +304,20 @@ int runRead(Session& session) {
     else if (out.isEmpty())
         platform::printText(text);
     else
-        session.say(QStringLiteral("%1: configuration written to %2").arg(target.macText(), out));
+        session.say(texts::ConfigurationWritten.text().arg(target.macText(), out));
     return platform::ExitSuccess;
 }
 
 int runWrite(Session& session) {
     const platform::ParsedCommand& command = session.command;
-    if (!command.isSet(QStringLiteral("in"))) {
-        session.say(QStringLiteral("write needs --in FILE (see `devcfg help write`)"));
-        return platform::ExitUsage;
-    }
+    if (!command.isSet(QStringLiteral("in")))
+        return platform::usageError(QString::fromLatin1(ProgramName), QStringLiteral("write"),
+                                    platform::texts::NeedsArgument.text().arg(
+                                        QStringLiteral("write"), QStringLiteral("--in FILE")));
     QString error;
     const std::optional<WritePlan> plan = planWrite(session, &error);
     if (!plan) {
-        session.say(error + QStringLiteral("; nothing was sent"));
+        session.say(error + platform::texts::NothingSent.text());
         return platform::ExitFailure;
     }
     int exitCode = platform::ExitUsage;
@@ -317,7 +325,7 @@ int runWrite(Session& session) {
     if (command.positional.isEmpty() && plan->table)
         targets = tableTargets(*plan);
     else if (command.positional.isEmpty())
-        session.say(QStringLiteral("write needs the modules: MAC... or all, or a --table"));
+        session.say(texts::WriteNeedsModules.text());
     else
         targets = resolveTargets(session, command.positional, &exitCode);
     if (!targets)
@@ -327,16 +335,16 @@ int runWrite(Session& session) {
         refusals << clashOfMany(session, *plan);
     for (const Target& target : *targets) {
         if (plan->table && !plan->units.contains(target.macText()))
-            refusals << QStringLiteral("%1 has no row in %2")
-                            .arg(target.macText(), command.value(QStringLiteral("table")));
+            refusals << texts::NoTableRow.text().arg(target.macText(),
+                                                     command.value(QStringLiteral("table")));
     }
     refusals.removeAll(QString());
     if (!refusals.isEmpty()) {
-        session.say(refusals.join(QStringLiteral("; ")) + QStringLiteral("; nothing was sent"));
+        session.say(refusals.join(texts::Separator.text()) + platform::texts::NothingSent.text());
         return platform::ExitFailure;
     }
     platform::BatchReport report =
-        macBatchReport(session, QStringLiteral("write"), int(targets->size()));
+        macBatchReport(session, texts::WriteLabel.text(), int(targets->size()));
     for (const Target& target : *targets)
         writeOne(session, *plan, target, report);
     return report.finish();
@@ -350,7 +358,7 @@ int runSimpleCommand(Session& session, quint8 code, const QString& done) {
         return exitCode;
     platform::BatchReport report = macBatchReport(session, done, int(targets->size()));
     for (const Target& target : *targets) {
-        if (const QString failure = commandFailure(session, target, code); failure.isEmpty())
+        if (const Bilingual failure = commandFailure(session, target, code); failure.isEmpty())
             report.succeeded(target.macText(), {}, done);
         else
             report.failed(target.macText(), failure);

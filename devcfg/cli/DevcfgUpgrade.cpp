@@ -2,6 +2,8 @@
 // another, each module's address from a search or --ip, and a summary at the end.
 #include "CliSession.h"
 
+#include "CliTexts.h"
+#include "DevcfgTexts.h"
 #include "UpgradeExchange.h"
 
 #include <QEventLoop>
@@ -11,28 +13,28 @@
 namespace devcfg {
 namespace {
 
-QString messageText(UpgradeMessage message, const QString& detail) {
+using platform::Bilingual;
+
+Bilingual messageText(UpgradeMessage message, const QString& detail) {
     switch (message) {
     case UpgradeMessage::NoClient:
-        return QStringLiteral("no address or MAC for the module");
+        return texts::UpgradeNoClient;
     case UpgradeMessage::NoFileName:
-        return QStringLiteral("no image file named");
+        return texts::UpgradeNoFile;
     case UpgradeMessage::NoSameNetwork:
-        return QStringLiteral("the module is not on a network of this PC: put both on the same "
-                              "subnet");
+        return texts::UpgradeNoSameNetwork;
     case UpgradeMessage::NoLocalAddress:
-        return QStringLiteral("this PC has no IPv4 address");
+        return texts::UpgradeNoLocalAddress;
     case UpgradeMessage::ImageTooLarge:
-        return QStringLiteral("the image is too large (at most %1 bytes)").arg(MaxImageSize);
+        return Bilingual(texts::UpgradeImageTooLarge).arg(MaxImageSize);
     case UpgradeMessage::ImageNotRegular:
-        return QStringLiteral("%1: not a regular file; give the path of the firmware image")
-            .arg(detail);
+        return Bilingual(texts::ImageNotRegular).arg(detail);
     case UpgradeMessage::ImageUnreadable:
-        return QStringLiteral("the image cannot be read: ") + detail;
+        return Bilingual(texts::UpgradeImageUnreadable) + Bilingual::same(detail);
     case UpgradeMessage::Failed:
-        return QStringLiteral("upgrade failed: ") + detail;
+        return Bilingual(texts::UpgradeFailed) + Bilingual::same(detail);
     case UpgradeMessage::TimeOut:
-        return QStringLiteral("upgrade timed out: the boot loader stopped answering");
+        return texts::UpgradeTimedOut;
     default:
         return {};
     }
@@ -43,32 +45,28 @@ QString messageText(UpgradeMessage message, const QString& detail) {
 QString imageProblem(const QString& path) {
     const QFileInfo image(path);
     if (!image.exists())
-        return QStringLiteral("%1: no such file; give the path of the firmware image").arg(path);
+        return texts::ImageMissing.text().arg(path);
     if (!image.isFile())
-        return QStringLiteral("%1: not a regular file; give the path of the firmware image")
-            .arg(path);
+        return texts::ImageNotRegular.text().arg(path);
     if (image.size() > MaxImageSize)
-        return QStringLiteral("%1: %2 bytes, more than an upgrade carries (at most %3 bytes)")
-            .arg(path)
-            .arg(image.size())
-            .arg(MaxImageSize);
+        return texts::ImageTooLarge.text().arg(path).arg(image.size()).arg(MaxImageSize);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+        return texts::ImageUnreadable.text().arg(path, file.errorString());
     return {};
 }
 
 // One upgrade run to its end; empty on success, else what failed.
-QString upgradeOne(UpgradeExchange& exchange, const UpgradeJob& job,
-                   platform::BatchReport& report) {
-    QString failure;
+Bilingual upgradeOne(UpgradeExchange& exchange, const UpgradeJob& job,
+                     platform::BatchReport& report) {
+    Bilingual failure;
     QEventLoop loop;
-    const auto onMessage =
-        QObject::connect(&exchange, &UpgradeExchange::message, &loop,
-                         [&](UpgradeMessage message, const QString& detail) {
-                             if (const QString text = messageText(message, detail); !text.isEmpty())
-                                 failure = text;
-                         });
+    const auto onMessage = QObject::connect(
+        &exchange, &UpgradeExchange::message, &loop,
+        [&](UpgradeMessage message, const QString& detail) {
+            if (const Bilingual text = messageText(message, detail); !text.isEmpty())
+                failure = text;
+        });
     QObject::connect(&exchange, &UpgradeExchange::progressChanged, &loop,
                      [&](int percent) { report.setFraction(percent / 100.0); });
     QObject::connect(&exchange, &UpgradeExchange::runningChanged, &loop, [&](bool running) {
@@ -81,7 +79,7 @@ QString upgradeOne(UpgradeExchange& exchange, const UpgradeJob& job,
     QObject::disconnect(onMessage);
     if (exchange.state() == UpgradeState::Succeeded)
         return {};
-    return failure.isEmpty() ? QStringLiteral("upgrade did not start") : failure;
+    return failure.isEmpty() ? Bilingual(texts::UpgradeNotStarted) : failure;
 }
 
 } // namespace
@@ -89,17 +87,17 @@ QString upgradeOne(UpgradeExchange& exchange, const UpgradeJob& job,
 int runUpgrade(Session& session) {
     const platform::ParsedCommand& command = session.command;
     const QString ip = command.value(QStringLiteral("ip"));
-    if (!command.isSet(QStringLiteral("image"))) {
-        session.say(QStringLiteral("upgrade needs --image FILE (see `devcfg help upgrade`)"));
-        return platform::ExitUsage;
-    }
+    if (!command.isSet(QStringLiteral("image")))
+        return platform::usageError(QString::fromLatin1(ProgramName), QStringLiteral("upgrade"),
+                                    platform::texts::NeedsArgument.text().arg(
+                                        QStringLiteral("upgrade"), QStringLiteral("--image FILE")));
     if (!ip.isEmpty() && (command.positional.size() != 1 || platform::Ipv4Address(ip).isNull())) {
-        session.say(QStringLiteral("--ip takes one IPv4 address, for one module"));
+        session.say(texts::IpForOne.text());
         return platform::ExitUsage;
     }
     if (const QString problem = imageProblem(command.value(QStringLiteral("image")));
         !problem.isEmpty()) {
-        session.say(problem + QStringLiteral("; nothing was sent"));
+        session.say(problem + platform::texts::NothingSent.text());
         return platform::ExitFailure;
     }
     int exitCode = platform::ExitUsage;
@@ -117,21 +115,19 @@ int runUpgrade(Session& session) {
     if (const std::optional<PC1Key> key = ImageKeyFromText(session.settings.ImageKey))
         exchange.setImageKey(*key);
     platform::BatchReport report =
-        macBatchReport(session, QStringLiteral("upgrade"), int(targets->size()));
+        macBatchReport(session, texts::UpgradeLabel.text(), int(targets->size()));
     for (const Target& target : *targets) {
         if (ip.isEmpty() && !target.row) {
-            report.failed(target.macText(),
-                          QStringLiteral("did not answer the search; give its address "
-                                         "with --ip"));
+            report.failed(target.macText(), texts::NotInSearch);
             continue;
         }
         const UpgradeJob job{
             ip.isEmpty() ? target.row->ip : ip, platform::macSpacedText(target.mac),
             command.value(QStringLiteral("image")),
             target.row ? std::optional(target.row->record) : std::nullopt, records};
-        if (const QString failure = upgradeOne(exchange, job, report); failure.isEmpty())
+        if (const Bilingual failure = upgradeOne(exchange, job, report); failure.isEmpty())
             report.succeeded(target.macText(), {{QStringLiteral("ip"), job.targetIP}},
-                             QStringLiteral("upgraded"));
+                             texts::Upgraded.text());
         else
             report.failed(target.macText(), failure);
     }

@@ -1,5 +1,6 @@
 #include "DeviceClient.h"
 
+#include "DevcfgTexts.h"
 #include "untPublic.h"
 
 #include <QEventLoop>
@@ -69,7 +70,7 @@ QList<SearchRow> DeviceClient::search(int timeoutMs, const Enough& enough) {
 
 std::optional<Answer> DeviceClient::command(const platform::MacBytes& mac, quint8 code,
                                             const QByteArray& payload, int timeoutMs,
-                                            QString* error) {
+                                            platform::Bilingual* error) {
     const QByteArray request = BuildCommand(platform::macSpacedText(mac), code, m_login.userName,
                                             m_login.password, payload);
     std::optional<Answer> answer;
@@ -85,28 +86,30 @@ std::optional<Answer> DeviceClient::command(const platform::MacBytes& mac, quint
             answer = Answer{reply.kind, datagram.data, reply.checkCode};
             wait.done();
         });
-    if (sendTo(request, error))
+    QString reason;
+    if (sendTo(request, &reason))
         wait.run();
     else
-        *error = QStringLiteral("cannot send: ") + *error;
+        *error = platform::Bilingual(texts::CannotSend) + platform::Bilingual::same(reason);
     QObject::disconnect(connection);
     return answer;
 }
 
-QString answerText(const Answer& answer) {
+platform::Bilingual answerText(const Answer& answer) {
+    using platform::Bilingual;
     switch (answer.kind) {
     case ReplyKind::Ack:
-        return QStringLiteral("ACK");
+        return texts::AnswerAck;
     case ReplyKind::PasswordError:
-        return QStringLiteral("wrong user name or password");
+        return texts::AnswerPasswordError;
     case ReplyKind::OtherError:
-        return QStringLiteral("the module reported an error");
+        return texts::AnswerOtherError;
     case ReplyKind::CheckError:
-        return QStringLiteral("check error %1").arg(CheckCodeText(answer.checkCode));
+        return Bilingual(texts::AnswerCheckError).arg(CheckCodeText(answer.checkCode));
     case ReplyKind::Config:
-        return QStringLiteral("configuration of %1 bytes").arg(answer.data.size());
+        return Bilingual(texts::AnswerConfiguration).arg(answer.data.size());
     default:
-        return QStringLiteral("unknown reply of %1 bytes").arg(answer.data.size());
+        return Bilingual(texts::AnswerUnknown).arg(answer.data.size());
     }
 }
 

@@ -4,6 +4,7 @@
 // module, so a batch goes module by module, as the window does.
 #pragma once
 
+#include "CliLanguage.h"
 #include "MacArgument.h"
 #include "UdpSocket.h"
 #include "untUDPRead.h"
@@ -46,7 +47,8 @@ public:
     // The module's answer to one command, nullopt when none came within timeoutMs or the
     // request could not be sent (*error says why).
     std::optional<Answer> command(const platform::MacBytes& mac, quint8 code,
-                                  const QByteArray& payload, int timeoutMs, QString* error);
+                                  const QByteArray& payload, int timeoutMs,
+                                  platform::Bilingual* error);
 
 private:
     bool sendTo(const QByteArray& request, QString* error);
@@ -58,6 +60,6 @@ private:
 };
 
 // The answer as a short outcome text: "ACK", "wrong user name or password", ...
-QString answerText(const Answer& answer);
+platform::Bilingual answerText(const Answer& answer);
 
 } // namespace devcfg

@@ -1,11 +1,13 @@
 #include "ModsetupCommands.h"
 
 #include "BatchReport.h"
+#include "CliTexts.h"
 #include "CommandWords.h"
 #include "ConsoleOutput.h"
 #include "Credentials.h"
 #include "LanExchange.h"
 #include "MacArgument.h"
+#include "ModsetupTexts.h"
 #include "ModuleFile.h"
 #include "SafeFile.h"
 #include "SerialExchange.h"
@@ -27,63 +29,60 @@ constexpr int SerialPollMs = 20;
 
 using platform::CommandDefinition;
 
-const platform::OptionDefinition LanOption{
-    QStringLiteral("lan"), QStringLiteral("MAC"),
-    QStringLiteral("the module on the LAN (repeatable for write)")};
-const platform::OptionDefinition ComOption{QStringLiteral("com"), QStringLiteral("N"),
-                                           QStringLiteral("the module on COM port N")};
-const platform::OptionDefinition DeviceOption{QStringLiteral("device"), QStringLiteral("PATH"),
-                                              QStringLiteral("the module on this serial device")};
-
 QList<CommandDefinition> commandDefinitions() {
+    const platform::OptionDefinition lan{QStringLiteral("lan"), QStringLiteral("MAC"),
+                                         texts::LanOption.text()};
+    const platform::OptionDefinition com{QStringLiteral("com"), QStringLiteral("N"),
+                                         texts::ComOption.text()};
+    const platform::OptionDefinition device{QStringLiteral("device"), QStringLiteral("PATH"),
+                                            texts::DeviceOption.text()};
     return {
         {QStringLiteral("search"),
          QString(),
-         QStringLiteral("List the modules on the LAN."),
+         texts::SearchSummary.text(),
          QStringLiteral("modsetup search --json"),
          {},
          0,
          0},
         {QStringLiteral("read"),
          QStringLiteral("(--lan MAC | --com N | --device PATH) [--out FILE]"),
-         QStringLiteral("Read a module's configuration as a configuration file."),
+         texts::ReadSummary.text(),
          QStringLiteral("modsetup read --lan 00D01A2B3C4D --out unit.ini"),
-         {LanOption,
-          ComOption,
-          DeviceOption,
-          {QStringLiteral("out"), QStringLiteral("FILE"), QStringLiteral("write the file here")}},
+         {lan,
+          com,
+          device,
+          {QStringLiteral("out"), QStringLiteral("FILE"), texts::OutOption.text()}},
          0,
          0},
         {QStringLiteral("write"),
          QStringLiteral("(--lan MAC... | --com N | --device PATH) --in FILE"),
-         QStringLiteral("Apply a configuration file: the module's own configuration with the "
-                        "keys the file names changed."),
+         texts::WriteSummary.text(),
          QStringLiteral("modsetup write --lan 00D01A2B3C4D --lan 00D01A2B3C4E --in base.ini"),
-         {LanOption,
-          ComOption,
-          DeviceOption,
-          {QStringLiteral("in"), QStringLiteral("FILE"), QStringLiteral("the configuration file")}},
+         {lan,
+          com,
+          device,
+          {QStringLiteral("in"), QStringLiteral("FILE"),
+           platform::texts::ConfigurationFile.text()}},
          0,
          0},
         {QStringLiteral("reset-all"),
          QStringLiteral("[--new-password-file FILE]"),
-         QStringLiteral("Make every module on the LAN write its own configuration back and "
-                        "restart."),
+         texts::ResetAllSummary.text(),
          QStringLiteral("modsetup reset-all --json"),
          {{QStringLiteral("new-password-file"), QStringLiteral("FILE"),
-           QStringLiteral("set this password (first line of FILE) in every module")}},
+           texts::NewPasswordOption.text()}},
          0,
          0},
         {QStringLiteral("version"),
          QStringLiteral("(--com N | --device PATH)"),
-         QStringLiteral("Read the firmware version of a module on a serial port."),
+         texts::VersionSummary.text(),
          QStringLiteral("modsetup version --com 1"),
-         {ComOption, DeviceOption},
+         {com, device},
          0,
          0},
         {QStringLiteral("help"),
          QStringLiteral("[COMMAND]"),
-         QStringLiteral("Describe a command."),
+         platform::texts::HelpCommandSummary.text(),
          QStringLiteral("modsetup help write"),
          {},
          0,
@@ -189,8 +188,7 @@ std::optional<QList<MacAddress>> lanTargets(const Session& session) {
     for (const QString& text : session.command.values(QStringLiteral("lan"))) {
         const auto mac = platform::parseMacArgument(text);
         if (!mac) {
-            say(QStringLiteral("\"%1\" is not a MAC address; accepted: %2")
-                    .arg(text, QLatin1String(platform::MacForms)));
+            say(platform::texts::NotMac.text().arg(text, QLatin1String(platform::MacForms)));
             return std::nullopt;
         }
         macs.append(*mac);
@@ -212,8 +210,7 @@ std::optional<SerialTarget> serialTarget(const Session& session) {
     bool ok = false;
     const int com = command.value(QStringLiteral("com")).toInt(&ok);
     if (!ok || com < 1) {
-        say(QStringLiteral("--com %1: give a COM port number from 1, or --device PATH")
-                .arg(command.value(QStringLiteral("com"))));
+        say(texts::ComNumber.text().arg(command.value(QStringLiteral("com"))));
         return std::nullopt;
     }
     return SerialTarget{session.saved.comDevice, QString::number(com)};
@@ -240,12 +237,14 @@ QStringList runSerial(const SerialTarget& target, SerialExchange& exchange, Star
     return lines.mid(sent);
 }
 
-QString serialFailure(const QStringList& outcome) {
-    return outcome.isEmpty() ? QStringLiteral("no answer") : outcome.join(QLatin1Char(' '));
+// The exchange's lines are in the language of session.lang, English for JSON.
+platform::Bilingual serialFailure(const QStringList& outcome) {
+    return outcome.isEmpty() ? platform::Bilingual(platform::texts::NoAnswer)
+                             : platform::Bilingual::same(outcome.join(QLatin1Char(' ')));
 }
 
 std::optional<ParameterArea> readSerial(Session& session, const SerialTarget& target,
-                                        QString* failure) {
+                                        platform::Bilingual* failure) {
     SerialExchange exchange(session.serialPort, session.lang, target.pattern);
     std::optional<ParameterArea> area;
     QObject::connect(&exchange, &SerialExchange::recordReceived, [&area](const QByteArray& frame) {
@@ -264,8 +263,7 @@ bool writeFile(const QString& path, const QString& text) {
     const auto failure = platform::replaceFile(path, text.toUtf8());
     if (!failure)
         return true;
-    say(QStringLiteral("%1: cannot be written (%2); an older file there is kept")
-            .arg(path, failure->reason));
+    say(platform::texts::FileNotWritten.text().arg(path, failure->reason));
     return false;
 }
 
@@ -277,8 +275,7 @@ QString addressProblem(const platform::ParsedCommand& command, bool lanAllowed) 
                       int(command.isSet(QStringLiteral("device")));
     if (given == 1)
         return {};
-    return lanAllowed ? QStringLiteral("give one of --lan MAC, --com N or --device PATH")
-                      : QStringLiteral("give one of --com N or --device PATH");
+    return lanAllowed ? texts::OneOfThree.text() : texts::OneOfTwo.text();
 }
 
 int runSearch(Session& session) {
@@ -296,23 +293,25 @@ int runSearch(Session& session) {
             {{QStringLiteral("modules"), modules}, {QStringLiteral("count"), modules.size()}});
     else if (!rows.isEmpty())
         platform::printTable(
-            {QStringLiteral("IP"), QStringLiteral("MAC"), QStringLiteral("VERSION")}, rows);
+            {texts::ColumnIp.text(), texts::ColumnMac.text(), texts::ColumnVersion.text()}, rows);
     if (!found.isEmpty())
         return platform::ExitSuccess;
-    say(platform::noAnswerText(QStringLiteral("no module answered"), session.command.timeoutMs));
+    say(platform::noAnswerText(platform::texts::NoModuleAnswered, session.command.timeoutMs)
+            .text());
     return platform::ExitFailure;
 }
 
 int runRead(Session& session) {
     const platform::ParsedCommand& command = session.command;
-    QString mac, version, failure;
+    QString mac, version;
+    platform::Bilingual failure;
     std::optional<ParameterArea> area;
     if (command.isSet(QStringLiteral("lan"))) {
         const auto macs = lanTargets(session);
         if (!macs)
             return platform::ExitUsage;
         if (macs->size() != 1)
-            return usage(QStringLiteral("read"), QStringLiteral("read takes one --lan MAC"));
+            return usage(QStringLiteral("read"), texts::ReadTakesOne.text());
         mac = macText(macs->first());
         for (const Found& module : search(session, *macs)) {
             if (module.address.mac == macs->first() && module.record) {
@@ -320,15 +319,14 @@ int runRead(Session& session) {
                 version = module.version;
             }
         }
-        failure = platform::noAnswerText(QStringLiteral("no answer to the search"),
-                                         session.command.timeoutMs);
+        failure = platform::noAnswerText(texts::NoAnswerToSearch, session.command.timeoutMs);
     } else if (const auto target = serialTarget(session)) {
         area = readSerial(session, *target, &failure);
     } else {
         return platform::ExitUsage;
     }
     if (!area) {
-        say(QStringLiteral("not read: ") + failure);
+        say(texts::NotRead.text() + failure.text());
         return platform::ExitFailure;
     }
     const QString text = writeModuleFile(*area, mac, version);
@@ -348,12 +346,13 @@ int runRead(Session& session) {
 // The outcome of one module in a write, for the summary.
 struct Outcome {
     QString module;
-    QString error; // empty: done
+    platform::Bilingual error; // empty: done
 };
 
 // A batch's names: each module by its MAC or search row.
 platform::BatchNames batchNames(const QString& label) {
-    return {QString::fromLatin1(Program), QStringLiteral("module"), label};
+    return {QString::fromLatin1(Program), QStringLiteral("module"), texts::ColumnModule.text(),
+            label};
 }
 
 void record(platform::BatchReport& report, const Outcome& outcome, const QString& done) {
@@ -368,13 +367,14 @@ Outcome writeLanModule(Session& session, LanExchange& exchange, const QList<Foun
     const auto module = std::find_if(found.begin(), found.end(),
                                      [&mac](const Found& f) { return f.address.mac == mac; });
     if (module == found.end() || !module->record)
-        return {macText(mac), platform::noAnswerText(QStringLiteral("no answer to the search"),
-                                                     session.command.timeoutMs)};
+        return {macText(mac),
+                platform::noAnswerText(texts::NoAnswerToSearch, session.command.timeoutMs)};
     ParameterArea area = areaOf(*module->record);
     applyModuleSettings(area, settings);
+    // The core's refusal, in English as the window's log has it.
     QString error;
     if (!makecfgbuf(area, &error))
-        return {macText(mac), error};
+        return {macText(mac), platform::Bilingual::same(error)};
     exchange.netSet(int(module - found.begin()) + 1, area, session.password);
     return {macText(mac), {}};
 }
@@ -389,7 +389,7 @@ int writeLan(Session& session, const QList<MacAddress>& macs,
         if (const auto address = parseRowText(row))
             found.append({row, *address, exchange.recordOfListRow(int(found.size()) + 1), {}});
     });
-    platform::BatchReport report(batchNames(QStringLiteral("write")), int(macs.size()),
+    platform::BatchReport report(batchNames(texts::WriteLabel.text()), int(macs.size()),
                                  session.command.json);
     exchange.search();
     const auto allFound = [&] {
@@ -400,20 +400,20 @@ int writeLan(Session& session, const QList<MacAddress>& macs,
     };
     waitFor(session.command.timeoutMs, allFound, &report);
     for (const MacAddress& mac : macs)
-        record(report, writeLanModule(session, exchange, found, mac, settings),
-               QStringLiteral("sent"));
+        record(report, writeLanModule(session, exchange, found, mac, settings), texts::Sent.text());
     waitFor(100); // the last datagram leaves before the socket closes
     return report.finish();
 }
 
 Outcome writeSerial(Session& session, const SerialTarget& target,
                     const QList<ModuleSetting>& settings) {
+    // The item is a JSON value, the same in every language.
     const QString module = QStringLiteral("serial ") +
                            platform::comPortDevice(target.pattern, target.portText.toInt());
-    QString failure;
+    platform::Bilingual failure;
     std::optional<ParameterArea> area = readSerial(session, target, &failure);
     if (!area)
-        return {module, QStringLiteral("reading: ") + failure};
+        return {module, platform::Bilingual(platform::texts::Reading) + failure};
     applyModuleSettings(*area, settings);
     SerialExchange exchange(session.serialPort, session.lang, target.pattern);
     const QStringList lines = runSerial(
@@ -427,11 +427,13 @@ Outcome writeSerial(Session& session, const SerialTarget& target,
 int runWrite(Session& session) {
     const platform::ParsedCommand& command = session.command;
     if (!command.isSet(QStringLiteral("in")))
-        return usage(QStringLiteral("write"), QStringLiteral("write needs --in FILE"));
+        return usage(QStringLiteral("write"),
+                     platform::texts::NeedsArgument.text().arg(QStringLiteral("write"),
+                                                               QStringLiteral("--in FILE")));
     QString error;
     const auto settings = readModuleFile(command.value(QStringLiteral("in")), &error);
     if (!settings) {
-        say(error + QStringLiteral("; nothing was sent"));
+        say(error + platform::texts::NothingSent.text());
         return platform::ExitFailure;
     }
     if (command.isSet(QStringLiteral("lan"))) {
@@ -443,9 +445,7 @@ int runWrite(Session& session) {
             std::any_of(settings->begin(), settings->end(),
                         [](const ModuleSetting& s) { return s.key == QLatin1String("module_ip"); });
         if (clash) {
-            say(QStringLiteral("%1: module_ip would be the same on every module; write them one "
-                               "by one; nothing was sent")
-                    .arg(command.value(QStringLiteral("in"))));
+            say(texts::SameModuleIp.text().arg(command.value(QStringLiteral("in"))));
             return platform::ExitFailure;
         }
         return writeLan(session, *macs, *settings);
@@ -453,8 +453,8 @@ int runWrite(Session& session) {
     const auto target = serialTarget(session);
     if (!target)
         return platform::ExitUsage;
-    platform::BatchReport report(batchNames(QStringLiteral("write")), 1, session.command.json);
-    record(report, writeSerial(session, *target, *settings), QStringLiteral("written"));
+    platform::BatchReport report(batchNames(texts::WriteLabel.text()), 1, session.command.json);
+    record(report, writeSerial(session, *target, *settings), texts::Written.text());
     return report.finish();
 }
 
@@ -474,21 +474,21 @@ int runResetAll(Session& session) {
     exchange.setAutoRead(false);
     // The bar goes before the last line when no module answers.
     std::optional<platform::BatchReport> report;
-    report.emplace(batchNames(QStringLiteral("reset-all")), 0, session.command.json);
+    report.emplace(batchNames(texts::ResetAllLabel.text()), 0, session.command.json);
     QStringList answered;
     // A module answers the reset and then the write of its own configuration.
     QObject::connect(&exchange, &LanExchange::rowListed, [&](const QString& row) {
         if (answered.contains(row))
             return;
         answered << row;
-        report->succeeded(row, {}, QStringLiteral("reset"));
+        report->succeeded(row, {}, texts::WasReset.text());
     });
     exchange.resetAll(session.password, *newPassword);
     waitFor(session.command.timeoutMs, {}, &*report);
     if (answered.isEmpty()) {
         report.reset();
-        say(platform::noAnswerText(QStringLiteral("no module answered"),
-                                   session.command.timeoutMs));
+        say(platform::noAnswerText(platform::texts::NoModuleAnswered, session.command.timeoutMs)
+                .text());
         return platform::ExitFailure;
     }
     return report->finish();
@@ -505,7 +505,7 @@ int runVersion(Session& session) {
     const QStringList lines =
         runSerial(*target, exchange, [&](const QString& port) { exchange.readVersion(port); });
     if (version.isEmpty()) {
-        say(QStringLiteral("no version: ") + serialFailure(lines));
+        say(texts::NoVersion.text() + serialFailure(lines).text());
         return platform::ExitFailure;
     }
     if (session.command.json)
@@ -543,7 +543,7 @@ bool isCommandWord(const QString& word) {
 int runCommandLine(const QStringList& arguments, platform::UdpNetwork& network,
                    platform::SerialPort& serialPort, const QString& programDir) {
     platform::CommandLine line =
-        platform::parseCommandLine({QString::fromLatin1(Program), commandDefinitions(),
+        platform::parseCommandLine({QString::fromLatin1(Program), commandDefinitions,
                                     [](const QString&) { return commonOptions(); }},
                                    arguments);
     if (line.exitCode)
@@ -556,13 +556,17 @@ int runCommandLine(const QStringList& arguments, platform::UdpNetwork& network,
                     loadlang(programDir).value_or(LangTable::parse({})),
                     {},
                     {}};
-    session.lang.setLangIndex(EnglishIndex);
+    // The exchanges' lines (a serial port's outcome) come from lang.txt; a JSON document
+    // carries them in English, as it does every value.
+    const bool chinese =
+        platform::language() == platform::Language::Chinese && !session.command.json;
+    session.lang.setLangIndex(chinese ? ChineseIndex : EnglishIndex);
     session.saved = loadini(SettingFile::inDirectory(programDir));
     if (!session.command.interfaceName.isEmpty()) {
         const auto via = network.interfaceNamed(session.command.interfaceName);
         if (!via || via->broadcast.isNull())
-            return usage(word, QStringLiteral("interface %1 has no IPv4 broadcast address")
-                                   .arg(session.command.interfaceName));
+            return usage(word,
+                         platform::texts::NoBroadcast.text().arg(session.command.interfaceName));
         network.setBroadcastInterface(via);
     }
     QString error;

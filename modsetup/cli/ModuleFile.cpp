@@ -1,6 +1,8 @@
 #include "ModuleFile.h"
 
+#include "CliTexts.h"
 #include "KeyValueFile.h"
+#include "ModsetupTexts.h"
 
 #include <functional>
 #include <vector>
@@ -129,13 +131,13 @@ std::optional<QString> check(const Field& field, const QString& value, QString* 
             valid = valid && !part.isEmpty() && part.size() <= 3 && part.at(0).isDigit() &&
                     part.toUInt(&ok) <= 255 && ok;
         }
-        *accepted = QStringLiteral("an IPv4 address such as 192.168.0.7");
+        *accepted = platform::texts::AcceptedIpv4.text();
         return valid ? std::optional(value) : std::nullopt;
     }
     case Field::Number: {
         bool ok = false;
         const qint64 n = value.toLongLong(&ok);
-        *accepted = QStringLiteral("a whole number from 0 to %1").arg(field.max);
+        *accepted = platform::texts::AcceptedNumber.text().arg(0).arg(field.max);
         return ok && n >= 0 && n <= field.max ? std::optional(QString::number(n)) : std::nullopt;
     }
     case Field::List:
@@ -143,7 +145,8 @@ std::optional<QString> check(const Field& field, const QString& value, QString* 
             if (item.compare(value, Qt::CaseInsensitive) == 0)
                 return item;
         }
-        *accepted = QStringLiteral("one of: ") + field.items.join(QStringLiteral(", "));
+        *accepted =
+            platform::texts::AcceptedOneOf.text().arg(field.items.join(QStringLiteral(", ")));
         return std::nullopt;
     }
     return std::nullopt;
@@ -179,8 +182,7 @@ std::optional<QList<ModuleSetting>> parseModuleText(const QString& text, const Q
     for (const platform::KeyLine& line : *lines) {
         const QString where = QStringLiteral("%1:%2: ").arg(fileName).arg(line.line);
         if (line.section != ModuleSection) {
-            *error = where +
-                     QStringLiteral("unknown section [%1]; accepted: [module]").arg(line.section);
+            *error = where + texts::UnknownSection.text().arg(line.section);
             return std::nullopt;
         }
         if (line.key.isEmpty() || line.value.isEmpty() ||
@@ -188,15 +190,15 @@ std::optional<QList<ModuleSetting>> parseModuleText(const QString& text, const Q
             continue;
         const Field* field = findField(line.key);
         if (!field) {
-            *error = where + QStringLiteral("%1: unknown key; accepted: %2")
-                                 .arg(line.key, fieldKeys().join(QStringLiteral(", ")));
+            *error = where + platform::texts::KeyUnknown.text().arg(
+                                 line.key, fieldKeys().join(QStringLiteral(", ")));
             return std::nullopt;
         }
         QString accepted;
         const std::optional<QString> value = check(*field, line.value, &accepted);
         if (!value) {
-            *error = where + QStringLiteral("%1=%2: refused; accepted: %3")
-                                 .arg(QLatin1String(field->key), line.value, accepted);
+            *error = where + platform::texts::ValueRefused.text().arg(QLatin1String(field->key),
+                                                                      line.value, accepted);
             return std::nullopt;
         }
         settings.append({QString::fromLatin1(field->key), *value, line.line});

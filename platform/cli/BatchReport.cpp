@@ -1,5 +1,7 @@
 #include "BatchReport.h"
 
+#include "CliTexts.h"
+
 namespace platform {
 
 BatchReport::BatchReport(BatchNames names, int total, bool json)
@@ -12,16 +14,17 @@ void BatchReport::succeeded(const QString& item, const QJsonObject& details,
     result.insert(m_names.itemKey, item);
     result.insert(QStringLiteral("ok"), true);
     m_results.append(result);
-    m_rows.append({item, QStringLiteral("ok"), outcome});
-    m_progress.itemDone(item + QStringLiteral(": ") + outcome);
+    m_rows.append({item, texts::ResultOk.text(), outcome});
+    m_progress.itemDone(texts::ItemOutcome.text().arg(item, outcome));
 }
 
-void BatchReport::failed(const QString& item, const QString& reason) {
+void BatchReport::failed(const QString& item, const Bilingual& reason) {
     ++m_failed;
-    m_results.append(QJsonObject{
-        {m_names.itemKey, item}, {QStringLiteral("ok"), false}, {QStringLiteral("error"), reason}});
-    m_rows.append({item, QStringLiteral("FAILED"), reason});
-    m_progress.itemDone(item + QStringLiteral(": FAILED: ") + reason);
+    m_results.append(QJsonObject{{m_names.itemKey, item},
+                                 {QStringLiteral("ok"), false},
+                                 {QStringLiteral("error"), reason.english()}});
+    m_rows.append({item, texts::ResultFailed.text(), reason.text()});
+    m_progress.itemDone(texts::ItemFailed.text().arg(item, reason.text()));
 }
 
 int BatchReport::finish() {
@@ -31,11 +34,10 @@ int BatchReport::finish() {
                    {QStringLiteral("succeeded"), m_succeeded},
                    {QStringLiteral("failed"), m_failed}});
     else
-        printTable({m_names.itemKey.toUpper(), QStringLiteral("RESULT"), QStringLiteral("DETAIL")},
+        printTable({m_names.itemHeading, texts::ColumnResult.text(), texts::ColumnDetail.text()},
                    m_rows);
     if (m_succeeded + m_failed > 1)
-        printError(m_names.program,
-                   QStringLiteral("%1 succeeded, %2 failed").arg(m_succeeded).arg(m_failed));
+        printError(m_names.program, texts::BatchSummary.text().arg(m_succeeded).arg(m_failed));
     return batchExitCode(m_succeeded, m_failed);
 }
 

@@ -14,9 +14,10 @@
 namespace platform {
 
 struct BatchNames {
-    QString program; // before each line on stderr
-    QString itemKey; // the JSON key naming an item ("mac"); its table column in capitals
-    QString label;   // before the bar
+    QString program;     // before each line on stderr
+    QString itemKey;     // the JSON key naming an item ("mac")
+    QString itemHeading; // its table column
+    QString label;       // before the bar
 };
 
 class BatchReport {
@@ -25,7 +26,8 @@ public:
     BatchReport(BatchNames names, int total, bool json);
 
     void succeeded(const QString& item, const QJsonObject& details, const QString& outcome);
-    void failed(const QString& item, const QString& reason);
+    // The reason in the language in use on stderr and in the table, in English in JSON.
+    void failed(const QString& item, const Bilingual& reason);
     // Within the current item, or of the whole wait when the total is not known; 0..1.
     void setFraction(double fraction) { m_progress.setFraction(fraction); }
     // Prints the summary (JSON or table) and gives the exit code.

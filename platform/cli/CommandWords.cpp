@@ -1,5 +1,6 @@
 #include "CommandWords.h"
 
+#include "CliTexts.h"
 #include "ConsoleOutput.h"
 
 #include <algorithm>
@@ -27,20 +28,18 @@ namespace {
 
 QList<OptionDefinition> commonOptionDefinitions(const CommonOptions& common) {
     QList<OptionDefinition> options{
-        {QStringLiteral("json"), {}, QStringLiteral("print one JSON document on stdout")},
+        {QStringLiteral("json"), {}, texts::OptionJson.text()},
         {QStringLiteral("timeout"), QStringLiteral("MS"),
-         QStringLiteral("reply wait in milliseconds (default %1)").arg(common.defaultTimeoutMs)},
-        {QStringLiteral("interface"), QStringLiteral("NAME"),
-         QStringLiteral("send the broadcasts out of this network interface only")},
+         texts::OptionTimeout.text().arg(common.defaultTimeoutMs)},
+        {QStringLiteral("interface"), QStringLiteral("NAME"), texts::OptionInterface.text()},
         {QStringLiteral("password-file"), QStringLiteral("FILE"),
-         QStringLiteral("read the password from the first line of FILE (else $%1, else the "
-                        "saved settings)")
-             .arg(common.passwordEnvironment)},
-        {QStringLiteral("yes"), {}, QStringLiteral("do not ask before acting on `all` modules")},
-        {QStringLiteral("help"), {}, QStringLiteral("describe this command")}};
+         texts::OptionPasswordFile.text().arg(common.passwordEnvironment)},
+        {QStringLiteral("yes"), {}, texts::OptionYes.text()},
+        {QStringLiteral("lang"), QStringLiteral("en|zh"), texts::OptionLang.text()},
+        {QStringLiteral("help"), {}, texts::OptionHelp.text()}};
     if (common.withUser)
-        options.insert(3, {QStringLiteral("user"), QStringLiteral("NAME"),
-                           QStringLiteral("module login name (else the saved settings)")});
+        options.insert(3,
+                       {QStringLiteral("user"), QStringLiteral("NAME"), texts::OptionUser.text()});
     return options;
 }
 
@@ -66,16 +65,28 @@ void addOptions(QCommandLineParser& parser, const QList<OptionDefinition>& optio
 
 QString positionalProblem(const CommandDefinition& definition, qsizetype count) {
     if (count < definition.minPositional)
-        return QStringLiteral("%1 needs %2")
-            .arg(definition.name, definition.synopsis.section(QLatin1Char(' '), 0, 0));
+        return texts::NeedsArgument.text().arg(definition.name,
+                                               definition.synopsis.section(QLatin1Char(' '), 0, 0));
     if (definition.maxPositional >= 0 && count > definition.maxPositional)
         return definition.maxPositional == 0
-                   ? QStringLiteral("%1 takes no arguments besides its options")
-                         .arg(definition.name)
-                   : QStringLiteral("%1 takes at most %2 argument(s)")
-                         .arg(definition.name)
-                         .arg(definition.maxPositional);
+                   ? texts::TakesNoArguments.text().arg(definition.name)
+                   : texts::TakesAtMost.text().arg(definition.name).arg(definition.maxPositional);
     return {};
+}
+
+// The parser's complaint in the language in use: an unknown option, or a value option at
+// the end without its value; anything else as the parser says it.
+QString parserProblem(const QCommandLineParser& parser, const QStringList& arguments,
+                      const QList<OptionDefinition>& options) {
+    if (!parser.unknownOptionNames().isEmpty())
+        return texts::UnknownOption.text().arg(
+            parser.unknownOptionNames().join(QStringLiteral(", ")));
+    const QString last = arguments.value(arguments.size() - 1);
+    const bool lastTakesValue =
+        std::any_of(options.begin(), options.end(), [&last](const OptionDefinition& option) {
+            return !option.valueName.isEmpty() && last == QStringLiteral("--") + option.name;
+        });
+    return lastTakesValue ? texts::MissingValue.text().arg(last) : parser.errorText();
 }
 
 } // namespace
@@ -85,10 +96,11 @@ struct CommandParsing {
                            const CommonOptions& common) {
         ParseResult result;
         auto parser = std::make_unique<QCommandLineParser>();
-        addOptions(*parser, commonOptionDefinitions(common));
-        addOptions(*parser, definition.options);
+        const QList<OptionDefinition> options =
+            commonOptionDefinitions(common) + definition.options;
+        addOptions(*parser, options);
         if (!parser->parse(QStringList{definition.name} + arguments)) {
-            result.message = parser->errorText();
+            result.message = parserProblem(*parser, arguments, options);
             return result;
         }
         if (parser->isSet(QStringLiteral("help"))) {
@@ -105,8 +117,7 @@ struct CommandParsing {
             bool ok = false;
             command.timeoutMs = parser->value(QStringLiteral("timeout")).toInt(&ok);
             if (!ok || command.timeoutMs < 1 || command.timeoutMs > 600000) {
-                result.message = QStringLiteral("--timeout takes a number of milliseconds "
-                                                "from 1 to 600000");
+                result.message = texts::TimeoutRange.text();
                 return result;
             }
         }
@@ -130,28 +141,23 @@ QString commandHelp(const QString& program, const CommandDefinition& definition,
                     const CommonOptions& common) {
     const QString usage =
         QStringList{program, definition.name, definition.synopsis}.join(QLatin1Char(' ')).trimmed();
-    QString text = QStringLiteral("Usage: %1\n%2\n").arg(usage, definition.summary);
+    QString text = texts::HelpUsage.text().arg(usage, definition.summary);
     if (!definition.options.isEmpty())
-        text += QStringLiteral("\nOptions:\n") + optionLines(definition.options);
-    text += QStringLiteral("\nCommon options:\n") + optionLines(commonOptionDefinitions(common));
-    text += QStringLiteral("\nExample:\n  %1\n").arg(definition.example);
+        text += texts::HelpOptions.text() + optionLines(definition.options);
+    text += texts::HelpCommonOptions.text() + optionLines(commonOptionDefinitions(common));
+    text += texts::HelpExample.text().arg(definition.example);
     return text;
 }
 
 QString overviewHelp(const QString& program, const QList<CommandDefinition>& definitions) {
-    QString text = QStringLiteral("Usage: %1 COMMAND [ARGUMENTS] [OPTIONS]\n"
-                                  "Without a command the window opens.\n\nCommands:\n")
-                       .arg(program);
+    QString text = texts::HelpOverview.text().arg(program);
     qsizetype width = 0;
     for (const CommandDefinition& definition : definitions)
         width = std::max(width, definition.name.size());
     for (const CommandDefinition& definition : definitions)
         text += QStringLiteral("  ") + definition.name.leftJustified(width + 2) +
                 definition.summary + QLatin1Char('\n');
-    text += QStringLiteral("\n`%1 help COMMAND` or `%1 COMMAND --help` describes one command.\n"
-                           "Exit codes: 0 all succeeded, 1 none succeeded or a fatal error, "
-                           "2 usage error, 3 some succeeded and some failed.\n")
-                .arg(program);
+    text += texts::HelpOverviewEnd.text().arg(program);
     return text;
 }
 
@@ -164,42 +170,50 @@ const CommandDefinition* findCommand(const QList<CommandDefinition>& definitions
 }
 
 int usageError(const QString& program, const QString& word, const QString& message) {
-    printError(program, message + QStringLiteral(" (see `%1 help %2`)").arg(program, word));
+    printError(program, message + texts::SeeHelp.text().arg(program, word));
     return ExitUsage;
 }
 
 namespace {
 
-int answerHelp(const ProgramCommands& commands, const QStringList& arguments) {
+int answerHelp(const ProgramCommands& commands, const QList<CommandDefinition>& definitions,
+               const QStringList& arguments) {
     if (arguments.isEmpty()) {
-        printText(overviewHelp(commands.program, commands.definitions));
+        printText(overviewHelp(commands.program, definitions));
         return ExitSuccess;
     }
-    const CommandDefinition* definition = findCommand(commands.definitions, arguments.first());
+    const CommandDefinition* definition = findCommand(definitions, arguments.first());
     if (!definition)
         return usageError(commands.program, QStringLiteral("help"),
-                          QStringLiteral("no command \"%1\"").arg(arguments.first()));
+                          texts::NoCommand.text().arg(arguments.first()));
     printText(commandHelp(commands.program, *definition, commands.common(definition->name)));
     return ExitSuccess;
 }
 
 } // namespace
 
-CommandLine parseCommandLine(const ProgramCommands& commands, const QStringList& arguments) {
+CommandLine parseCommandLine(const ProgramCommands& commands, QStringList arguments) {
     CommandLine line;
     line.word = arguments.value(0);
-    const CommandDefinition* definition = findCommand(commands.definitions, line.word);
+    // The language first: every text after it, help included, is in that language.
+    if (const std::optional<QString> wrong = takeLanguageOption(arguments)) {
+        line.exitCode =
+            usageError(commands.program, line.word, texts::LangValue.text().arg(*wrong));
+        return line;
+    }
+    const QList<CommandDefinition> definitions = commands.definitions();
+    const CommandDefinition* definition = findCommand(definitions, line.word);
     if (!definition) {
         line.exitCode = usageError(commands.program, QStringLiteral("help"),
-                                   QStringLiteral("no command \"%1\"").arg(line.word));
+                                   texts::NoCommand.text().arg(line.word));
         return line;
     }
     if (line.word == QLatin1String("help")) {
         // `help --help` describes help itself, as `WORD --help` does every other word.
         const QStringList rest = arguments.mid(1);
-        line.exitCode = answerHelp(commands, rest == QStringList{QStringLiteral("--help")}
-                                                 ? QStringList{line.word}
-                                                 : rest);
+        line.exitCode = answerHelp(
+            commands, definitions,
+            rest == QStringList{QStringLiteral("--help")} ? QStringList{line.word} : rest);
         return line;
     }
     ParseResult parsed = parseCommand(*definition, arguments.mid(1), commands.common(line.word));

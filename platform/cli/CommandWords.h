@@ -85,7 +85,8 @@ const CommandDefinition* findCommand(const QList<CommandDefinition>& definitions
 // One program's command words.
 struct ProgramCommands {
     QString program;
-    QList<CommandDefinition> definitions; // with a "help" word
+    // With a "help" word; made once the language is known, in that language.
+    std::function<QList<CommandDefinition>()> definitions;
     std::function<CommonOptions(const QString& word)> common;
 };
 
@@ -99,6 +100,7 @@ struct CommandLine {
     QString word;
     ParsedCommand command;
 };
-CommandLine parseCommandLine(const ProgramCommands& commands, const QStringList& arguments);
+// `--lang` anywhere after the word sets the language of every text (else the locale).
+CommandLine parseCommandLine(const ProgramCommands& commands, QStringList arguments);
 
 } // namespace platform

@@ -1,9 +1,12 @@
 #include "ConsoleOutput.h"
 
+#include "CliTexts.h"
+
 #include <QJsonDocument>
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <unistd.h>
 
 namespace platform {
@@ -15,6 +18,20 @@ void writeTo(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
     std::fflush(stream);
+}
+
+bool isWide(char16_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+// Columns on a terminal: a Chinese character takes two.
+qsizetype displayWidth(const QString& text) {
+    return std::accumulate(text.begin(), text.end(), qsizetype(0), [](qsizetype width, QChar c) {
+        return width + (isWide(c.unicode()) ? 2 : 1);
+    });
 }
 
 } // namespace
@@ -33,14 +50,16 @@ void printTable(const QStringList& header, const QList<QStringList>& rows) {
     QList<qsizetype> widths(header.size(), 0);
     for (const QStringList& row : QList<QStringList>{header} + rows) {
         for (qsizetype column = 0; column < row.size() && column < widths.size(); ++column)
-            widths[column] = std::max(widths[column], row[column].size());
+            widths[column] = std::max(widths[column], displayWidth(row[column]));
     }
     QString text;
     for (const QStringList& row : QList<QStringList>{header} + rows) {
         QString line;
         for (qsizetype column = 0; column < row.size(); ++column) {
             const bool last = column + 1 == row.size();
-            line += last ? row[column] : row[column].leftJustified(widths[column] + 2);
+            line += last ? row[column]
+                         : row[column] + QString(widths[column] + 2 - displayWidth(row[column]),
+                                                 QLatin1Char(' '));
         }
         text += line + QLatin1Char('\n');
     }
@@ -55,12 +74,8 @@ void printError(const QString& program, const QString& line) {
     writeTo(stderr, program + QStringLiteral(": ") + line + QLatin1Char('\n'));
 }
 
-QString noAnswerText(const QString& what, int timeoutMs) {
-    return QStringLiteral("%1 within %2 ms: check the module's power and network cable, that it "
-                          "is on this PC's subnet (or choose the interface with --interface "
-                          "NAME), or give a larger --timeout")
-        .arg(what)
-        .arg(timeoutMs);
+Bilingual noAnswerText(const Bilingual& what, int timeoutMs) {
+    return Bilingual(texts::NoAnswerAdvice).arg(what).arg(timeoutMs);
 }
 
 bool stderrIsTerminal() {

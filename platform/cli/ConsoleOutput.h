@@ -3,6 +3,8 @@
 // terminal. And the exit codes every command ends with.
 #pragma once
 
+#include "CliLanguage.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -26,7 +28,7 @@ void printText(const QString& text);                          // stdout as it is
 void printError(const QString& program, const QString& line); // "program: line" on stderr
 
 // "<what> within N ms: <what to check>", for a module (or a search) that stayed silent.
-QString noAnswerText(const QString& what, int timeoutMs);
+Bilingual noAnswerText(const Bilingual& what, int timeoutMs);
 
 bool stderrIsTerminal();
 // Asks on the terminal; false when there is none to ask (stdin is not a terminal).

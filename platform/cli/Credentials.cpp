@@ -1,5 +1,7 @@
 #include "Credentials.h"
 
+#include "CliTexts.h"
+
 #include <QFile>
 
 namespace platform {
@@ -13,9 +15,8 @@ std::optional<QString> resolvePassword(const PasswordSources& sources, QString* 
     if (!sources.passwordFile.isEmpty()) {
         QFile file(sources.passwordFile);
         if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: cannot be read (%2); give a readable file with the "
-                                    "password on its first line")
-                         .arg(sources.passwordFile, file.errorString());
+            *error =
+                texts::PasswordFileUnreadable.text().arg(sources.passwordFile, file.errorString());
             return std::nullopt;
         }
         // Bounded: a device named by mistake must not be read without end.

@@ -1,5 +1,7 @@
 #include "KeyValueFile.h"
 
+#include "CliTexts.h"
+
 #include <QFile>
 
 namespace platform {
@@ -26,12 +28,12 @@ std::optional<QList<KeyLine>> parseKeyLines(const QString& text, const QString& 
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         const QString where = QStringLiteral("%1:%2: ").arg(fileName).arg(number);
         if (equals <= 0) {
-            *error = where + QStringLiteral("\"%1\" is neither [section] nor key=value").arg(line);
+            *error = where + texts::FileLineNotKey.text().arg(line);
             return std::nullopt;
         }
         const QString key = line.left(equals).trimmed();
         if (section.isEmpty()) {
-            *error = where + QStringLiteral("%1: a key before the first section").arg(key);
+            *error = where + texts::FileKeyBeforeSection.text().arg(key);
             return std::nullopt;
         }
         lines.append({section, key, line.mid(equals + 1).trimmed(), number});
@@ -42,17 +44,13 @@ std::optional<QList<KeyLine>> parseKeyLines(const QString& text, const QString& 
 std::optional<QString> readTextFile(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: cannot be read (%2); give the path of a readable text file")
-                     .arg(path, file.errorString());
+        *error = texts::FileUnreadable.text().arg(path, file.errorString());
         return std::nullopt;
     }
     // A device or a wrong file given by mistake must not be read without end.
     const QByteArray bytes = file.read(TextFileLimit + 1);
     if (bytes.size() > TextFileLimit) {
-        *error = QStringLiteral("%1: longer than %2 bytes, so no configuration text; give the "
-                                "right file")
-                     .arg(path)
-                     .arg(TextFileLimit);
+        *error = texts::FileTooLong.text().arg(path).arg(TextFileLimit);
         return std::nullopt;
     }
     return QString::fromUtf8(bytes);

@@ -57,6 +57,9 @@ class TestDevcfgCli : public QObject {
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
 private slots:
+    // The texts checked are the English ones, whatever the locale of the one who runs them.
+    void initTestCase() { qputenv("LC_ALL", "C"); }
+
     void init() {
         m_lan = std::make_unique<sim::DemoLan>();
         m_dir = std::make_unique<QTemporaryDir>();

@@ -21,6 +21,9 @@ using testconsole::StderrTo;
 class TestModsetupCli : public QObject {
     Q_OBJECT
 private slots:
+    // The texts checked are the English ones, whatever the locale of the one who runs them.
+    void initTestCase() { qputenv("LC_ALL", "C"); }
+
     // Asking the parser for an option the command does not define is a fault of ours.
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("option not defined"))); }
 
