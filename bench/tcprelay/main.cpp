@@ -2,6 +2,7 @@
 // against `ncat --broker`, both driven by the same client program: one sender and 15
 // receivers on loopback. Prints bytes per second, the ratio, the median round trip of a
 // small message and the longest pause of the window's event loop under load.
+#include "ControlNames.h"
 #include "Form1.h"
 #include "RelayLoad.h"
 
@@ -217,8 +218,8 @@ int main(int argc, char* argv[]) {
     tcptool::Form1 form;
     form.show();
     const uint16_t toolPort = unusedPort();
-    form.findChild<QLineEdit*>(QStringLiteral("TextPort"))->setText(QString::number(toolPort));
-    form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    form.findChild<QLineEdit*>(tcptool::control::TextPort)->setText(QString::number(toolPort));
+    form.findChild<QPushButton*>(tcptool::control::Command1)->click();
 
     // The window's event loop should keep ticking while it relays.
     // Per round: the first includes the first showing of received text, which loads the

@@ -1,4 +1,5 @@
 // The server window driven by its controls, with real clients on loopback.
+#include "ControlNames.h"
 #include "DemoClients.h"
 #include "FakeDesktop.h"
 #include "Form1.h"
@@ -216,8 +217,8 @@ private:
     }
 
     void listen() {
-        control<QLineEdit>("TextPort")->setText(QString::number(unusedPort()));
-        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        control<QLineEdit>(control::TextPort)->setText(QString::number(unusedPort()));
+        QTest::mouseClick(control<QPushButton>(control::Command1), Qt::LeftButton);
         QVERIFY(desktop.messages.isEmpty());
         QVERIFY(form->listeningPort() != 0);
     }
@@ -238,7 +239,7 @@ private:
         return client;
     }
 
-    QListWidget* list() { return control<QListWidget>("List1"); }
+    QListWidget* list() { return control<QListWidget>(control::List1); }
 
     QStringList listLines() {
         QStringList lines;
@@ -250,11 +251,11 @@ private:
     int slotOfRow(int row) { return list()->item(row)->data(Qt::UserRole).toInt(); }
 
     QStringList logLines() {
-        return control<QPlainTextEdit>("TextLog")->toPlainText().split(u'\n');
+        return control<QPlainTextEdit>(control::TextLog)->toPlainText().split(u'\n');
     }
 
     QStringList receiveLines() {
-        return control<QPlainTextEdit>("TextReceive")->toPlainText().split(u'\n');
+        return control<QPlainTextEdit>(control::TextReceive)->toPlainText().split(u'\n');
     }
 
     static QString listLineOf(const QTcpSocket& client) {
@@ -297,15 +298,15 @@ private slots:
     void showsItsControls() {
         open();
         QCOMPARE(form->windowTitle(), QStringLiteral("TCP Server"));
-        QCOMPARE(control<QLineEdit>("TextPort")->text(), QStringLiteral("8899"));
-        QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("监  听"));
-        QCOMPARE(control<QPushButton>("Command2")->text(), QStringLiteral("发 送"));
-        QCOMPARE(control<QLineEdit>("TextSend")->text(), QStringLiteral("Send TCP Server"));
+        QCOMPARE(control<QLineEdit>(control::TextPort)->text(), QStringLiteral("8899"));
+        QCOMPARE(control<QPushButton>(control::Command1)->text(), QStringLiteral("监  听"));
+        QCOMPARE(control<QPushButton>(control::Command2)->text(), QStringLiteral("发 送"));
+        QCOMPARE(control<QLineEdit>(control::TextSend)->text(), QStringLiteral("Send TCP Server"));
         QCOMPARE(receiveLines(), QStringList({QStringLiteral("消息显示区"), QString()}));
         QCOMPARE(logLines(), QStringList({QStringLiteral("日志区"), QString()}));
         QCOMPARE(form->size(), QSize(715, 375));
-        QCOMPARE(control<QLabel>("Label1")->buddy(), control<QLineEdit>("TextPort"));
-        QCOMPARE(control<QLabel>("Label2")->buddy(), list());
+        QCOMPARE(control<QLabel>(control::Label1)->buddy(), control<QLineEdit>(control::TextPort));
+        QCOMPARE(control<QLabel>(control::Label2)->buddy(), list());
         QCOMPARE(form->slotTable().highestIndex(), 1);
         QCOMPARE(form->socketCount(), 2);
     }
@@ -313,16 +314,16 @@ private slots:
     void controlsSitAtTheirPlaces_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("Label1") << "Label1" << QRect(16, 16, 65, 33);
-        QTest::newRow("TextPort") << "TextPort" << QRect(88, 16, 105, 41);
-        QTest::newRow("Command1") << "Command1" << QRect(232, 16, 105, 49);
-        QTest::newRow("TextReceive") << "TextReceive" << QRect(16, 88, 329, 120);
-        QTest::newRow("Check1") << "Check1" << QRect(16, 212, 180, 26);
-        QTest::newRow("TextLog") << "TextLog" << QRect(16, 240, 329, 97);
-        QTest::newRow("Label2") << "Label2" << QRect(400, 16, 137, 17);
-        QTest::newRow("List1") << "List1" << QRect(400, 40, 161, 316);
-        QTest::newRow("TextSend") << "TextSend" << QRect(600, 24, 97, 41);
-        QTest::newRow("Command2") << "Command2" << QRect(600, 88, 97, 41);
+        QTest::newRow(control::Label1) << control::Label1 << QRect(16, 16, 65, 33);
+        QTest::newRow(control::TextPort) << control::TextPort << QRect(88, 16, 105, 41);
+        QTest::newRow(control::Command1) << control::Command1 << QRect(232, 16, 105, 49);
+        QTest::newRow(control::TextReceive) << control::TextReceive << QRect(16, 88, 329, 120);
+        QTest::newRow(control::Check1) << control::Check1 << QRect(16, 212, 180, 26);
+        QTest::newRow(control::TextLog) << control::TextLog << QRect(16, 240, 329, 97);
+        QTest::newRow(control::Label2) << control::Label2 << QRect(400, 16, 137, 17);
+        QTest::newRow(control::List1) << control::List1 << QRect(400, 40, 161, 316);
+        QTest::newRow(control::TextSend) << control::TextSend << QRect(600, 24, 97, 41);
+        QTest::newRow(control::Command2) << control::Command2 << QRect(600, 88, 97, 41);
     }
 
     void controlsSitAtTheirPlaces() {
@@ -337,9 +338,9 @@ private slots:
 
     void relayCheckCoversNoTextAndIsClickable() {
         open();
-        auto* check = control<QCheckBox>("Check1");
+        auto* check = control<QCheckBox>(control::Check1);
         QVERIFY(check->isChecked());
-        for (const char* box : {"TextReceive", "TextLog"})
+        for (const char* box : {control::TextReceive, control::TextLog})
             QVERIFY2(!check->geometry().intersects(control<QPlainTextEdit>(box)->geometry()), box);
         QVERIFY(check->width() >= check->sizeHint().width());
         QVERIFY(check->height() >= check->sizeHint().height());
@@ -349,8 +350,8 @@ private slots:
 
     void boxShowsTheNewestLineUnlessScrolledUp_data() {
         QTest::addColumn<QString>("box");
-        QTest::newRow("receive") << "TextReceive";
-        QTest::newRow("log") << "TextLog";
+        QTest::newRow("receive") << control::TextReceive;
+        QTest::newRow("log") << control::TextLog;
     }
 
     // Lines come in; the box follows them until the user scrolls up, and follows again once
@@ -365,7 +366,7 @@ private slots:
         int lines = 0;
         const auto addLine = [&] {
             const QString last = edit->toPlainText();
-            if (box == QStringLiteral("TextReceive"))
+            if (box == control::TextReceive)
                 talker.write(QByteArray::number(++lines));
             else
                 connectClient().disconnectFromHost();
@@ -461,7 +462,7 @@ private slots:
         QTcpSocket& first = acceptedClient();
         QTcpSocket& second = acceptedClient();
         if (!relayOn)
-            QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton);
+            QTest::mouseClick(control<QCheckBox>(control::Check1), Qt::LeftButton);
         const QByteArray binary("A\0\xff\xfe\x80\r\nZ", 9);
         sender.write(binary);
         QTRY_COMPARE(receiveLines().last(),
@@ -544,7 +545,7 @@ private slots:
         listen();
         for (int n = 0; n < clientCount; ++n)
             acceptedClient();
-        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(control::Command2), Qt::LeftButton);
         QCOMPARE(desktop.messages.size(), 1);
         QCOMPARE(desktop.messages.first().text, message);
     }
@@ -555,8 +556,8 @@ private slots:
         QTcpSocket& first = acceptedClient();
         QTcpSocket& second = acceptedClient();
         list()->setCurrentRow(1);
-        control<QLineEdit>("TextSend")->setText(QStringLiteral("hello 你好"));
-        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        control<QLineEdit>(control::TextSend)->setText(QStringLiteral("hello 你好"));
+        QTest::mouseClick(control<QPushButton>(control::Command2), Qt::LeftButton);
         const QByteArray expected = QStringLiteral("hello 你好").toUtf8();
         QCOMPARE(readUntil(second, expected.size()), expected);
         QCOMPARE(first.bytesAvailable(), 0);
@@ -590,22 +591,22 @@ private slots:
     void badPort() {
         QFETCH(QString, port);
         open();
-        control<QLineEdit>("TextPort")->setText(port);
-        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        control<QLineEdit>(control::TextPort)->setText(port);
+        QTest::mouseClick(control<QPushButton>(control::Command1), Qt::LeftButton);
         QCOMPARE(desktop.messages.size(), 1);
         QVERIFY(desktop.messages.first().text.contains(QStringLiteral("1 到 65535")));
-        QVERIFY(control<QPushButton>("Command1")->isEnabled());
+        QVERIFY(control<QPushButton>(control::Command1)->isEnabled());
     }
 
     void portInUseIsReported() {
         open();
         QTcpServer occupant;
         QVERIFY(occupant.listen(QHostAddress::AnyIPv4, 0));
-        control<QLineEdit>("TextPort")->setText(QString::number(occupant.serverPort()));
-        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        control<QLineEdit>(control::TextPort)->setText(QString::number(occupant.serverPort()));
+        QTest::mouseClick(control<QPushButton>(control::Command1), Qt::LeftButton);
         QCOMPARE(desktop.messages.size(), 1);
         QVERIFY(desktop.messages.first().text.contains(QString::number(occupant.serverPort())));
-        QVERIFY(control<QPushButton>("Command1")->isEnabled());
+        QVERIFY(control<QPushButton>(control::Command1)->isEnabled());
     }
 
     // One sender and fifteen readers of three kinds, all on their own threads: fast ones,
@@ -653,9 +654,9 @@ private slots:
         listen();
         QTcpSocket& client = acceptedClient();
         list()->setCurrentRow(0);
-        control<QCheckBox>(control::HexSend)->setChecked(true);
-        control<QLineEdit>("TextSend")->setText(QStringLiteral("48 65 6C 6C 6F"));
-        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        control<QCheckBox>(control::CheckHexSend)->setChecked(true);
+        control<QLineEdit>(control::TextSend)->setText(QStringLiteral("48 65 6C 6C 6F"));
+        QTest::mouseClick(control<QPushButton>(control::Command2), Qt::LeftButton);
         QCOMPARE(readUntil(client, 5), QByteArray("Hello"));
         QVERIFY(desktop.messages.isEmpty());
     }
@@ -678,9 +679,9 @@ private slots:
         listen();
         QTcpSocket& client = acceptedClient();
         list()->setCurrentRow(0);
-        control<QCheckBox>(control::HexSend)->setChecked(true);
-        control<QLineEdit>("TextSend")->setText(typed);
-        for (const char* button : {"Command2", control::SendAll})
+        control<QCheckBox>(control::CheckHexSend)->setChecked(true);
+        control<QLineEdit>(control::TextSend)->setText(typed);
+        for (const char* button : {control::Command2, control::CommandSendAll})
             QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
         QCOMPARE(desktop.messages.size(), 2);
         QVERIFY(desktop.messages.first().text.contains(named));
@@ -691,7 +692,7 @@ private slots:
     void everyByteShowsInHex() {
         open();
         listen();
-        control<QCheckBox>(control::HexView)->setChecked(true);
+        control<QCheckBox>(control::CheckHexView)->setChecked(true);
         QTcpSocket& client = acceptedClient();
         QByteArray all(256, Qt::Uninitialized);
         for (int byte = 0; byte < 256; ++byte)
@@ -705,7 +706,7 @@ private slots:
 
     void timesStartEveryLineInOrder() {
         open();
-        control<QCheckBox>(control::Times)->setChecked(true);
+        control<QCheckBox>(control::CheckTime)->setChecked(true);
         listen();
         QTcpSocket& client = acceptedClient();
         for (int n = 0; n < 5; ++n) {
@@ -741,16 +742,16 @@ private slots:
             [&] { QTRY_VERIFY(receiveLines().last().endsWith(QString::number(n))); }();
         }
         QVERIFY(!receiveLines().contains(QStringLiteral("消息显示区")));
-        QTest::mouseClick(control<QPushButton>(control::Save), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(control::CommandSave), Qt::LeftButton);
         QTRY_VERIFY(logLines().last().contains(path));
         QCOMPARE(recordedBlocks(path), blocks);
         const QString label = receivedLabel(0, QStringLiteral("127.0.0.1"), client.localPort());
         QVERIFY(readFile(path).contains(label.toUtf8()));
 
-        QTest::mouseClick(control<QPushButton>(control::Clear), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(control::CommandClear), Qt::LeftButton);
         client.write("after");
         QTRY_VERIFY(receiveLines().last().endsWith(QStringLiteral("after")));
-        QTest::mouseClick(control<QPushButton>(control::Save), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(control::CommandSave), Qt::LeftButton);
         QTRY_COMPARE(recordedBlocks(path), QList<QByteArray>{"after"});
     }
 
@@ -769,9 +770,9 @@ private slots:
         const QList<QByteArray> blocks{QByteArray("first\0\xff", 7), "second"};
         for (const QByteArray& block : blocks) {
             open(options);
-            control<QCheckBox>("CheckRaw")->setChecked(raw);
-            QTest::mouseClick(control<QCheckBox>(control::LogFile), Qt::LeftButton);
-            QVERIFY(control<QCheckBox>(control::LogFile)->isChecked());
+            control<QCheckBox>(control::CheckRaw)->setChecked(raw);
+            QTest::mouseClick(control<QCheckBox>(control::CheckLogFile), Qt::LeftButton);
+            QVERIFY(control<QCheckBox>(control::CheckLogFile)->isChecked());
             listen();
             QTcpSocket& client = acceptedClient();
             client.write(block);
@@ -790,9 +791,9 @@ private slots:
         listen();
         for (int n = 0; n < 3; ++n)
             acceptedClient();
-        auto* button = control<QPushButton>("Command1");
+        auto* button = control<QPushButton>(control::Command1);
         QCOMPARE(button->text(), text::StopButton());
-        QVERIFY(!control<QLineEdit>("TextPort")->isEnabled());
+        QVERIFY(!control<QLineEdit>(control::TextPort)->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
         for (const auto& client : clients)
             QTRY_COMPARE(client->state(), QAbstractSocket::UnconnectedState);
@@ -814,11 +815,11 @@ private slots:
         listen();
         QTcpSocket& first = acceptedClient();
         QTcpSocket& second = acceptedClient();
-        QTest::mouseClick(control<QCheckBox>("Check1"), Qt::LeftButton); // no relay
+        QTest::mouseClick(control<QCheckBox>(control::Check1), Qt::LeftButton); // no relay
         first.write(QByteArray(1234, 'x'));
         second.write(QByteArray(56, 'y'));
-        control<QLineEdit>("TextSend")->setText(QStringLiteral("hello"));
-        QTest::mouseClick(control<QPushButton>(control::SendAll), Qt::LeftButton);
+        control<QLineEdit>(control::TextSend)->setText(QStringLiteral("hello"));
+        QTest::mouseClick(control<QPushButton>(control::CommandSendAll), Qt::LeftButton);
         QCOMPARE(readUntil(first, 5), QByteArray("hello"));
         QCOMPARE(readUntil(second, 5), QByteArray("hello"));
         QTRY_COMPARE(list()->item(0)->data(CountersRole).toString(), clientCountersLine(1234, 5));
@@ -830,8 +831,8 @@ private slots:
         open();
         QTcpServer occupant;
         QVERIFY(occupant.listen(QHostAddress::AnyIPv4, 0));
-        control<QLineEdit>("TextPort")->setText(QString::number(occupant.serverPort()));
-        QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+        control<QLineEdit>(control::TextPort)->setText(QString::number(occupant.serverPort()));
+        QTest::mouseClick(control<QPushButton>(control::Command1), Qt::LeftButton);
         QCOMPARE(desktop.messages.size(), 1);
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         QVERIFY2(
@@ -843,14 +844,15 @@ private slots:
 
     void languageSwitchChangesTheTexts() {
         open();
-        auto* language = control<QComboBox>(control::Language);
+        auto* language = control<QComboBox>(control::ComboLanguage);
         language->setCurrentIndex(language->findText(QStringLiteral("English")));
-        QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("Listen"));
-        QCOMPARE(control<QPushButton>(control::SendAll)->text(), QStringLiteral("Send to all"));
-        QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+        QCOMPARE(control<QPushButton>(control::Command1)->text(), QStringLiteral("Listen"));
+        QCOMPARE(control<QPushButton>(control::CommandSendAll)->text(),
+                 QStringLiteral("Send to all"));
+        QTest::mouseClick(control<QPushButton>(control::Command2), Qt::LeftButton);
         QCOMPARE(desktop.messages.last().text, QString::fromUtf16(text::NoClient.english));
         language->setCurrentIndex(language->findText(QStringLiteral("中文")));
-        QCOMPARE(control<QPushButton>("Command1")->text(), QStringLiteral("监  听"));
+        QCOMPARE(control<QPushButton>(control::Command1)->text(), QStringLiteral("监  听"));
         QCOMPARE(tcptool::language(), Language::Chinese);
     }
 

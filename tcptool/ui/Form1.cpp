@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "ControlNames.h"
 #include "Desktop.h"
 #include "HexText.h"
 #include "PortHolder.h"
@@ -82,7 +83,7 @@ void preferPlainEventDispatcher() {
 Form1::Form1(ServerOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), relay_(options_.relay),
       receiveText_(text::ReceiveStart()), logText_(text::LogStart()) {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(control::Form1);
     setFixedSize(fromTwips(0, 0, 10725, 5625).size());
     createControls();
     createOptionControls();
@@ -94,28 +95,29 @@ Form1::Form1(ServerOptions options, QWidget* parent)
 Form1::~Form1() = default;
 
 void Form1::createControls() {
-    Label1 = place<QLabel>(this, "Label1", fromTwips(240, 240, 975, 495));
-    TextPort = place<QLineEdit>(this, "TextPort", fromTwips(1320, 240, 1575, 615));
+    Label1 = place<QLabel>(this, control::Label1, fromTwips(240, 240, 975, 495));
+    TextPort = place<QLineEdit>(this, control::TextPort, fromTwips(1320, 240, 1575, 615));
     TextPort->setText(text::DefaultPort);
     Label1->setBuddy(TextPort);
-    Command1 = place<QPushButton>(this, "Command1", fromTwips(3480, 240, 1575, 735));
-    TextReceive = displayBox(this, "TextReceive", fromTwips(240, 1320, 4935, 1800), receiveText_);
+    Command1 = place<QPushButton>(this, control::Command1, fromTwips(3480, 240, 1575, 735));
+    TextReceive =
+        displayBox(this, control::TextReceive, fromTwips(240, 1320, 4935, 1800), receiveText_);
     // Below the receive box (a little shorter for it) rather than over it, where it hid
     // received text.
-    Check1 = place<QCheckBox>(this, "Check1", fromTwips(240, 3180, 2700, 390));
+    Check1 = place<QCheckBox>(this, control::Check1, fromTwips(240, 3180, 2700, 390));
     Check1->setChecked(true);
-    TextLog = displayBox(this, "TextLog", fromTwips(240, 3600, 4935, 1455), logText_);
-    Label2 = place<QLabel>(this, "Label2", fromTwips(6000, 240, 2055, 255));
-    List1 = place<QListWidget>(this, "List1", fromTwips(6000, 600, 2415, 4740));
+    TextLog = displayBox(this, control::TextLog, fromTwips(240, 3600, 4935, 1455), logText_);
+    Label2 = place<QLabel>(this, control::Label2, fromTwips(6000, 240, 2055, 255));
+    List1 = place<QListWidget>(this, control::List1, fromTwips(6000, 600, 2415, 4740));
     List1->setItemDelegate(new ClientLineDelegate(List1));
     Label2->setBuddy(List1);
-    TextSend = place<QLineEdit>(this, "TextSend", fromTwips(9000, 360, 1455, 615));
+    TextSend = place<QLineEdit>(this, control::TextSend, fromTwips(9000, 360, 1455, 615));
     TextSend->setText(text::DefaultSendText);
     TextSend->setCursorPosition(0);
-    Command2 = place<QPushButton>(this, "Command2", fromTwips(9000, 1320, 1455, 615));
+    Command2 = place<QPushButton>(this, control::Command2, fromTwips(9000, 1320, 1455, 615));
 
     Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setObjectName(control::Timer1);
     Timer1->setInterval(options_.idleTickMs);
     displayTimer_ = new QTimer(this);
     displayTimer_->setSingleShot(true);
@@ -127,19 +129,19 @@ void Form1::createControls() {
     m_countersTimer->setInterval(options_.countersMs);
     m_saveTimer = new QTimer(this);
     Listener = new platform::TcpListener(this);
-    Listener->setObjectName(QStringLiteral("Listener"));
+    Listener->setObjectName(control::Listener);
 }
 
 void Form1::createOptionControls() {
-    m_sendAll = place<QPushButton>(this, control::SendAll, optionRow(134, 28));
-    m_hexSend = place<QCheckBox>(this, control::HexSend, optionRow(166, 22));
-    m_hexView = place<QCheckBox>(this, control::HexView, optionRow(190, 22));
-    m_times = place<QCheckBox>(this, control::Times, optionRow(214, 22));
-    m_save = place<QPushButton>(this, control::Save, optionRow(240, 26));
-    m_clear = place<QPushButton>(this, control::Clear, optionRow(270, 26));
-    m_logFile = place<QCheckBox>(this, control::LogFile, optionRow(300, 22));
-    m_raw = place<QCheckBox>(this, control::Raw, optionRow(322, 22));
-    m_language = place<QComboBox>(this, control::Language, optionRow(346, 24));
+    m_sendAll = place<QPushButton>(this, control::CommandSendAll, optionRow(134, 28));
+    m_hexSend = place<QCheckBox>(this, control::CheckHexSend, optionRow(166, 22));
+    m_hexView = place<QCheckBox>(this, control::CheckHexView, optionRow(190, 22));
+    m_times = place<QCheckBox>(this, control::CheckTime, optionRow(214, 22));
+    m_save = place<QPushButton>(this, control::CommandSave, optionRow(240, 26));
+    m_clear = place<QPushButton>(this, control::CommandClear, optionRow(270, 26));
+    m_logFile = place<QCheckBox>(this, control::CheckLogFile, optionRow(300, 22));
+    m_raw = place<QCheckBox>(this, control::CheckRaw, optionRow(322, 22));
+    m_language = place<QComboBox>(this, control::ComboLanguage, optionRow(346, 24));
     m_language->addItem(text::LanguageChinese(), static_cast<int>(Language::Chinese));
     m_language->addItem(text::LanguageEnglish(), static_cast<int>(Language::English));
     m_language->setCurrentIndex(m_language->findData(static_cast<int>(language())));
@@ -209,7 +211,7 @@ bool Form1::listenOn(quint16 port) {
 platform::TcpSocket& Form1::createSocket() {
     const int slot = socketCount();
     auto* socket = new platform::TcpSocket(this);
-    socket->setObjectName(QStringLiteral("Sock%1").arg(slot));
+    socket->setObjectName(control::SockName(slot));
     connect(socket, &platform::TcpSocket::dataArrival, this,
             [this, slot] { Sock_DataArrival(slot); });
     connect(socket, &platform::TcpSocket::peerClosed, this, [this, slot] { sock_Close(slot); });

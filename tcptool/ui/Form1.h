@@ -31,19 +31,6 @@ class TcpSocket;
 
 namespace tcptool {
 
-// Object names of the controls added to the window's first ones (those keep their own).
-namespace control {
-inline constexpr char SendAll[] = "CommandSendAll";
-inline constexpr char HexSend[] = "CheckHexSend";
-inline constexpr char HexView[] = "CheckHexView";
-inline constexpr char Times[] = "CheckTime";
-inline constexpr char Save[] = "CommandSave";
-inline constexpr char Clear[] = "CommandClear";
-inline constexpr char LogFile[] = "CheckLogFile";
-inline constexpr char Raw[] = "CheckRaw";
-inline constexpr char Language[] = "ComboLanguage";
-} // namespace control
-
 // The client list's role that holds a client's byte counters, shown below its line.
 inline constexpr int CountersRole = Qt::UserRole + 1;
 
