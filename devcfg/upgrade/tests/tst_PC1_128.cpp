@@ -2,6 +2,7 @@
 // properties the upgrade relies on (inverse, streaming, empty calls, word width).
 #include "PC1_128.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 using namespace devcfg;
@@ -33,6 +34,8 @@ private slots:
     void firstAssemblyOfZeroKey();
     void fixedVectors_data();
     void fixedVectors();
+    void imageDigests_data();
+    void imageDigests();
     void inverseRestoresPlainBytes();
     void splitBufferEqualsWhole();
     void zeroLengthCallLeavesState();
@@ -70,6 +73,35 @@ void TestPC1::fixedVectors() {
     PC1Key k{};
     std::copy(key.cbegin(), key.cend(), k.begin());
     QCOMPARE(enciphered(k, plain).toHex(), cipher.toHex());
+}
+
+// Whole images: the digests are those that cipherByte, which follows the eight passes
+// step by step, gives; any faster road must keep every byte of them.
+void TestPC1::imageDigests_data() {
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("sha256");
+    const QByteArray defaultKey(reinterpret_cast<const char*>(DefaultImageKey.data()), 16);
+    const QByteArray countingKey(reinterpret_cast<const char*>(CountingKey.data()), 16);
+    QTest::newRow("default key, 1 MiB")
+        << defaultKey << (1 << 20)
+        << QByteArray("353839242a489f4d8a59ec979a2da194071985860b958fc9de7e1acb3a2ea85f");
+    QTest::newRow("counting key, one block and a byte")
+        << countingKey << 513
+        << QByteArray("7391047f98c78721b0abf7c4237eeea7f433ac9f5e9abd37ca5276da8d5fbd6c");
+    QTest::newRow("zero key, 64 KiB")
+        << QByteArray(16, '\0') << (64 << 10)
+        << QByteArray("6dffabff7c19fb17ada9ae0710be99ab77d7049342e67cf6fd64de94c4e97dd5");
+}
+
+void TestPC1::imageDigests() {
+    QFETCH(QByteArray, key);
+    QFETCH(int, size);
+    QFETCH(QByteArray, sha256);
+    PC1Key k{};
+    std::copy(key.cbegin(), key.cend(), k.begin());
+    const QByteArray image = enciphered(k, sampleImage(size));
+    QCOMPARE(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex(), sha256);
 }
 
 void TestPC1::inverseRestoresPlainBytes() {
