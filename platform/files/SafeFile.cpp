@@ -3,13 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace platform {
@@ -31,14 +34,19 @@ bool faultAt(FaultStep step) {
     return true;
 }
 
-// All of bytes, however the system splits the write; false with errno set otherwise.
-bool writeAll(int fd, QByteArrayView bytes) {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
+// All of parts, one after another, with one system call when the system takes them whole;
+// false with errno set otherwise.
+bool writeAll(int fd, std::initializer_list<QByteArrayView> parts) {
+    QVarLengthArray<iovec, 4> pieces;
+    for (const QByteArrayView part : parts)
+        if (!part.isEmpty())
+            pieces.append({const_cast<char*>(part.constData()), static_cast<size_t>(part.size())});
+    iovec* next = pieces.data();
+    iovec* const end = next + pieces.size();
+    while (next != end) {
         if (faultAt(FaultStep::Write))
             return false;
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        const ssize_t written = ::writev(fd, next, static_cast<int>(end - next));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -46,8 +54,14 @@ bool writeAll(int fd, QByteArrayView bytes) {
                 errno = EIO;
             return false;
         }
-        data += written;
-        left -= written;
+        for (size_t left = static_cast<size_t>(written); left > 0;) {
+            const size_t taken = std::min(left, next->iov_len);
+            next->iov_base = static_cast<char*>(next->iov_base) + taken;
+            next->iov_len -= taken;
+            left -= taken;
+            if (next->iov_len == 0)
+                ++next;
+        }
     }
     return true;
 }
@@ -102,7 +116,7 @@ public:
 
     // 0, or the error number of the first step that failed (now or before).
     int write(const QByteArray& bytes) {
-        if (m_error == 0 && !writeAll(m_fd, bytes))
+        if (m_error == 0 && !writeAll(m_fd, {bytes}))
             m_error = errno;
         return m_error;
     }
@@ -242,8 +256,7 @@ std::optional<FileFailure> AppendingFile::append(std::initializer_list<QByteArra
         return systemFailure(m_path, EBADF);
     const off_t oldEnd = lseek(m_fd, 0, SEEK_END);
     bool written = oldEnd >= 0;
-    for (const QByteArrayView part : parts)
-        written = written && writeAll(m_fd, part);
+    written = written && writeAll(m_fd, parts);
     written = written && (!flushToDisk || syncToDisk(m_fd));
     if (written)
         return std::nullopt;
