@@ -6,6 +6,7 @@
 #include "QuitSignals.h"
 #include "ScreenFit.h"
 #include "ScreenPlacement.h"
+#include "WindowPlace.h"
 #include "WindowPlacement.h"
 
 #include <QCommandLineParser>
@@ -15,7 +16,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -31,14 +31,6 @@ quint16 freeLoopbackPort() {
                        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     ::close(fd);
     return found ? ntohs(address.sin_port) : 0;
-}
-
-// A step on from the copy opened last; the next copy is placed from here.
-void placeWindow(QWidget& form, const QRect& available) {
-    tcptool::WindowPlacement placement(tcptool::defaultPlacementPath());
-    form.move(placement.take(form.frameGeometry().size(), available));
-    if (const auto& failure = placement.failure())
-        std::fprintf(stderr, "tcptool: window place not kept: %s\n", qPrintable(failure->text()));
 }
 
 } // namespace
@@ -71,8 +63,10 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         window = tcptool::fitToScreen(std::move(window), available);
-        if (window.get() == form)
-            placeWindow(*form, available);
+        if (window.get() == form) {
+            tcptool::WindowPlacement placement(tcptool::defaultPlacementPath());
+            tcptool::placeWindow(*form, placement, available);
+        }
     }
     window->show();
     std::unique_ptr<tcptool::DemoClients> clients;

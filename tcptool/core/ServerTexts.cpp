@@ -148,4 +148,12 @@ QString recordFullMessage(qint64 limit) {
         .arg(limit >> 20);
 }
 
+QString placeNotKeptMessage(const QString& path, const QString& reason) {
+    return pick(u"无法写入窗口位置文件 %1：%2。原文件已保留；下一个窗口可能开在同一位置。",
+                u"Cannot write the window place file %1: %2. The old file was kept; the next "
+                u"window may open at the same place.")
+        .arg(path)
+        .arg(reason);
+}
+
 } // namespace tcptool

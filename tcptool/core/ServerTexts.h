@@ -90,5 +90,7 @@ QString badHexMessage(const QString& text, qsizetype position);
 QString savedMessage(qint64 bytes, const QString& path);
 QString fileFailedMessage(const QString& path, const QString& reason);
 QString recordFullMessage(qint64 limit);
+// The file that keeps the place of the window opened last could not be written.
+QString placeNotKeptMessage(const QString& path, const QString& reason);
 
 } // namespace tcptool

@@ -6,6 +6,8 @@
 #include "HexText.h"
 #include "ScreenFit.h"
 #include "ServerTexts.h"
+#include "WindowPlace.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -548,6 +551,39 @@ private slots:
         QTest::mouseClick(control<QPushButton>(control::Command2), Qt::LeftButton);
         QCOMPARE(desktop.messages.size(), 1);
         QCOMPARE(desktop.messages.first().text, message);
+    }
+
+    void placeFileFailureIsShownOnceTheWindowShows_data() {
+        QTest::addColumn<Language>("shownIn");
+        QTest::addColumn<QString>("keptText");
+        QTest::newRow("Chinese") << Language::Chinese << QStringLiteral("原文件已保留");
+        QTest::newRow("English") << Language::English << QStringLiteral("The old file was kept");
+    }
+
+    // The place file on a full disk: the window opens all the same, and then says which
+    // file was not written, why, and that the old one is still there.
+    void placeFileFailureIsShownOnceTheWindowShows() {
+        QFETCH(Language, shownIn);
+        QFETCH(QString, keptText);
+        setLanguage(shownIn);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("tcptool-window-place"));
+        form = std::make_unique<Form1>();
+        WindowPlacement placement(path);
+        platform::setFileFaultForTesting(ENOSPC);
+        placeWindow(*form, placement, QRect(0, 0, 1920, 1080));
+        platform::setFileFaultForTesting(0);
+        setLanguage(Language::Chinese);
+        QVERIFY(desktop.messages.isEmpty());
+
+        form->show();
+        QTRY_COMPARE(desktop.messages.size(), 1);
+        const QString text = desktop.messages.first().text;
+        QVERIFY2(text.contains(path), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(text));
+        QVERIFY2(text.contains(keptText), qPrintable(text));
+        QCOMPARE(desktop.messages.first().title, QStringLiteral("TCP Server"));
+        QVERIFY(!QFile::exists(path));
     }
 
     void sendGoesToTheSelectedClient() {
