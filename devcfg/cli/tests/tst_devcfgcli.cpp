@@ -2,6 +2,7 @@
 // documents of search and read, a write that reaches one module and not another, the
 // usage errors, an upgrade and its image checked before anything goes out, and the help
 // of every command.
+#include "CliLanguageChoices.h"
 #include "CliSession.h"
 #include "ConsoleCapture.h"
 #include "ModuleSimulator.h"
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +61,8 @@ class TestDevcfgCli : public QObject {
 private slots:
     // The texts checked are the English ones, whatever the locale of the one who runs them.
     void initTestCase() { qputenv("LC_ALL", "C"); }
+
+    void cleanup() { testlanguage::restoreEnglish(); }
 
     void init() {
         m_lan = std::make_unique<sim::DemoLan>();
@@ -281,6 +285,99 @@ private slots:
         QCOMPARE(text.exitCode, 0);
         QVERIFY(text.out.contains("0 all succeeded, 1 none succeeded or a fatal error, "
                                   "2 usage error, 3 some succeeded and some failed"));
+    }
+    // Each kind of text in the language chosen, and only in it: a usage error, a file that
+    // is not there, a module that does not answer, a batch's outcome and summary, a table's
+    // headings and a help text.
+    void textsInTheLanguageChosen_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("english");
+        QTest::addColumn<QByteArray>("chinese");
+        QTest::addColumn<QStringList>("option");
+        QTest::addColumn<int>("choice");
+        const struct {
+            const char* name;
+            QStringList arguments;
+            int exitCode;
+            QByteArray english;
+            QByteArray chinese;
+        } commands[] = {
+            {"usage error",
+             {"read"},
+             2,
+             "devcfg: read needs MAC (see `devcfg help read`)",
+             "devcfg: read 需要 MAC（见 `devcfg help read`）"},
+            {"missing file",
+             {"write", K3x, "--in", "none.ini"},
+             1,
+             "none.ini: cannot be read",
+             "none.ini：无法读取"},
+            {"no answer",
+             {"save", Absent, "--timeout", "200"},
+             1,
+             ": FAILED: no answer within 200 ms: check the module's power",
+             "：失败：没有应答（200毫秒内）：请检查模块的电源"},
+            {"batch",
+             {"write", K3x, OwnLogin, "--in", "port.ini"},
+             3,
+             "1 succeeded, 1 failed",
+             "1 个成功，1 个失败"},
+            {"table", {"search", "--expect", "4"}, 0, "NAME", "设备名称"},
+            {"help", {"help", "write"}, 0, "Usage: devcfg write", "用法：devcfg write"},
+        };
+        for (const auto& command : commands) {
+            for (int choice = 0; choice < testlanguage::choices().size(); ++choice)
+                QTest::addRow("%s, %s", command.name, testlanguage::choices()[choice].name)
+                    << command.arguments << command.exitCode << command.english << command.chinese
+                    << testlanguage::choices()[choice].option << choice;
+        }
+    }
+    void textsInTheLanguageChosen() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, english);
+        QFETCH(QByteArray, chinese);
+        QFETCH(QStringList, option);
+        QFETCH(int, choice);
+        const testlanguage::Choice& chosen = testlanguage::choices()[choice];
+        testfiles::writeAll(path("port.ini"), "[port0]\nlocal_port=4321\n");
+        arguments.replaceInStrings(QRegularExpression(QStringLiteral("^(none|port)\\.ini$")),
+                                   path(QStringLiteral("\\1.ini")));
+        testlanguage::apply(chosen);
+        const ConsoleText text = run(arguments + option);
+        const QByteArray said = text.out + text.err;
+        QCOMPARE(text.exitCode, exitCode);
+        QVERIFY2(said.contains(chosen.chinese ? chinese : english), said);
+        QCOMPARE(testlanguage::hasChinese(said), chosen.chinese);
+    }
+
+    // JSON keys and values, the reasons of failures included, do not depend on the language;
+    // the words on stderr do.
+    void jsonTheSameInBothLanguages_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("search") << QStringList{"search", "--expect", "4"};
+        QTest::newRow("no answer") << QStringList{"save", Absent, "--timeout", "200"};
+        QTest::newRow("batch") << QStringList{"write", K3x, OwnLogin, "--in", "port.ini"};
+        QTest::newRow("read") << QStringList{"read", K2x};
+    }
+    void jsonTheSameInBothLanguages() {
+        QFETCH(QStringList, arguments);
+        // Each run on modules as they were at the start: a write changes them.
+        const auto runFresh = [&](const QStringList& more) {
+            init();
+            testfiles::writeAll(path("port.ini"), "[port0]\nlocal_port=4321\n");
+            QStringList all = arguments + more;
+            all.replaceInStrings(QStringLiteral("port.ini"), path(QStringLiteral("port.ini")));
+            return run(all);
+        };
+        const ConsoleText english = runFresh({"--json", "--lang", "en"});
+        testlanguage::apply(testlanguage::choices()[1]);
+        const ConsoleText chinese = runFresh({"--json"});
+        QCOMPARE(chinese.exitCode, english.exitCode);
+        QCOMPARE(chinese.out, english.out);
+        QVERIFY2(!testlanguage::hasChinese(english.out + english.err), english.err);
+        QCOMPARE(testlanguage::hasChinese(chinese.err), !english.err.isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 // checks, a serial read, write and version through the pseudo-terminal module, and a LAN
 // read of a module in another subnet; the batches' outcome lines and bar; what a missing
 // device or module is said with; and the usage errors.
+#include "CliLanguageChoices.h"
 #include "ConsoleCapture.h"
 #include "ModsetupCommands.h"
 #include "ModsetupDemo.h"
@@ -20,11 +21,29 @@ using testconsole::StderrTo;
 
 class TestModsetupCli : public QObject {
     Q_OBJECT
+
+    // One command on fresh demonstration modules, in.ini changing the target port and
+    // none.ini not there.
+    static ConsoleText runOnDemo(QStringList arguments) {
+        sim::ModsetupDemo demo;
+        if (!demo.start())
+            qWarning("the demonstration modules did not start");
+        const auto port = platform::createSerialPort();
+        QTemporaryDir dir;
+        testfiles::writeAll(dir.filePath("in.ini"), "[module]\ntarget_port=4321\n");
+        for (const char* name : {"in.ini", "none.ini"})
+            arguments.replaceInStrings(QString::fromLatin1(name), dir.filePath(name));
+        return testconsole::capture(
+            [&] { return runCommandLine(arguments, demo.pcNetwork(), *port, dir.path()); });
+    }
+
 private slots:
     // The texts checked are the English ones, whatever the locale of the one who runs them.
     void initTestCase() { qputenv("LC_ALL", "C"); }
 
     // Asking the parser for an option the command does not define is a fault of ours.
+    void cleanup() { testlanguage::restoreEnglish(); }
+
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("option not defined"))); }
 
     void refusedValues_data() {
@@ -250,6 +269,84 @@ private slots:
         const auto port = platform::createSerialPort();
         QTemporaryDir dir;
         QCOMPARE(runCommandLine(arguments, demo.pcNetwork(), *port, dir.path()), 2);
+    }
+    // Each kind of text in the language chosen, and only in it: a usage error, a file that
+    // is not there, a module that does not answer, a batch's summary, a table's headings
+    // and a help text.
+    void textsInTheLanguageChosen_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("english");
+        QTest::addColumn<QByteArray>("chinese");
+        QTest::addColumn<QStringList>("option");
+        QTest::addColumn<int>("choice");
+        const QStringList write{"write", "--lan",  "00D01A2B3C01", "--lan", "00D01A2B3C99",
+                                "--in",  "in.ini", "--timeout",    "300"};
+        const struct {
+            const char* name;
+            QStringList arguments;
+            int exitCode;
+            QByteArray english;
+            QByteArray chinese;
+        } commands[] = {
+            {"usage error",
+             {"read"},
+             2,
+             "give one of --lan MAC, --com N or --device PATH (see `modsetup help read`)",
+             "请给出 --lan MAC、--com N 或 --device PATH 之一（见 `modsetup help read`）"},
+            {"missing file",
+             {"write", "--lan", "00D01A2B3C01", "--in", "none.ini"},
+             1,
+             "none.ini: cannot be read",
+             "none.ini：无法读取"},
+            {"no answer", write, 3, "00:D0:1A:2B:3C:99: FAILED: no answer to the search within 300",
+             "00:D0:1A:2B:3C:99：失败：搜索没有应答（300毫秒内）"},
+            {"batch", write, 3, "modsetup: 1 succeeded, 1 failed", "modsetup: 1 个成功，1 个失败"},
+            {"table", {"search"}, 0, "VERSION", "版本"},
+            {"help", {"help", "write"}, 0, "Usage: modsetup write", "用法：modsetup write"},
+        };
+        for (const auto& command : commands) {
+            for (int choice = 0; choice < testlanguage::choices().size(); ++choice)
+                QTest::addRow("%s, %s", command.name, testlanguage::choices()[choice].name)
+                    << command.arguments << command.exitCode << command.english << command.chinese
+                    << testlanguage::choices()[choice].option << choice;
+        }
+    }
+    void textsInTheLanguageChosen() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, english);
+        QFETCH(QByteArray, chinese);
+        QFETCH(QStringList, option);
+        QFETCH(int, choice);
+        const testlanguage::Choice& chosen = testlanguage::choices()[choice];
+        testlanguage::apply(chosen);
+        const ConsoleText text = runOnDemo(arguments + option);
+        const QByteArray said = text.out + text.err;
+        QCOMPARE(text.exitCode, exitCode);
+        QVERIFY2(said.contains(chosen.chinese ? chinese : english), said);
+        QCOMPARE(testlanguage::hasChinese(said), chosen.chinese);
+    }
+
+    // JSON keys and values, the reasons of failures included, do not depend on the language;
+    // the words on stderr do.
+    void jsonTheSameInBothLanguages_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("search") << QStringList{"search"};
+        QTest::newRow("write") << QStringList{"write",  "--lan",        "00D01A2B3C01",
+                                              "--lan",  "00D01A2B3C99", "--in",
+                                              "in.ini", "--timeout",    "300"};
+        QTest::newRow("reset-all") << QStringList{"reset-all", "--timeout", "300"};
+    }
+    void jsonTheSameInBothLanguages() {
+        QFETCH(QStringList, arguments);
+        const ConsoleText english = runOnDemo(arguments + QStringList{"--json", "--lang", "en"});
+        testlanguage::apply(testlanguage::choices()[1]);
+        const ConsoleText chinese = runOnDemo(arguments + QStringList{"--json"});
+        QCOMPARE(chinese.exitCode, english.exitCode);
+        QCOMPARE(chinese.out, english.out);
+        QVERIFY2(!testlanguage::hasChinese(english.out + english.err), english.err);
+        QCOMPARE(testlanguage::hasChinese(chinese.err), !english.err.isEmpty());
     }
 };
 

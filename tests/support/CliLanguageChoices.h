@@ -1,0 +1,61 @@
+// The ways a command line's language is chosen, for tests that run one command under each:
+// the locale's variables in their order, and --lang over them. Each sets the environment
+// of the process; restoreEnglish() puts back the English the other tests expect.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace testlanguage {
+
+struct Choice {
+    const char* name;
+    QByteArray lcAll; // empty: not set
+    QByteArray lcMessages;
+    QByteArray lang;
+    QStringList option; // after the command
+    bool chinese;
+};
+
+inline const QList<Choice>& choices() {
+    static const QList<Choice> all{
+        {"LANG=C", {}, {}, "C", {}, false},
+        {"LANG=zh_CN.UTF-8", {}, {}, "zh_CN.UTF-8", {}, true},
+        {"LC_MESSAGES=zh_CN over LANG=C", {}, "zh_CN.UTF-8", "C", {}, true},
+        {"LC_ALL=C over zh_CN", "C", "zh_CN.UTF-8", "zh_CN.UTF-8", {}, false},
+        {"--lang zh over LANG=C", {}, {}, "C", {"--lang", "zh"}, true},
+        {"--lang=en over LANG=zh_CN", {}, {}, "zh_CN.UTF-8", {"--lang=en"}, false},
+    };
+    return all;
+}
+
+inline void setVariable(const char* name, const QByteArray& value) {
+    if (value.isEmpty())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+inline void apply(const Choice& choice) {
+    setVariable("LC_ALL", choice.lcAll);
+    setVariable("LC_MESSAGES", choice.lcMessages);
+    setVariable("LANG", choice.lang);
+}
+
+inline void restoreEnglish() {
+    apply({"", "C", {}, {}, {}, false});
+}
+
+// Chinese characters (the CJK block and the full-width punctuation) anywhere in text.
+inline bool hasChinese(const QByteArray& text) {
+    const QString decoded = QString::fromUtf8(text);
+    return std::any_of(decoded.begin(), decoded.end(), [](QChar c) {
+        return (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) ||
+               (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+    });
+}
+
+} // namespace testlanguage
