@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace tcptool {
 namespace {
@@ -55,8 +56,28 @@ QString clientListLine(const QString& address, quint16 port) {
     return address + QStringLiteral(" : ") + QString::number(port);
 }
 
+QString shortByteCount(qint64 bytes) {
+    static constexpr const char* units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    double value = static_cast<double>(bytes);
+    int unit = 0;
+    while (value >= 1024 && unit + 1 < static_cast<int>(std::size(units))) {
+        value /= 1024;
+        ++unit;
+    }
+    // Below 100 of a unit one decimal tells more; whole bytes have none.
+    const int decimals = unit > 0 && value < 100 ? 1 : 0;
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', decimals).arg(QLatin1StringView(units[unit]));
+}
+
 QString clientCountersLine(qint64 received, qint64 sent) {
-    return pick(u"收 %1 / 发 %2", u"in %1 / out %2").arg(received).arg(sent);
+    return pick(u"收 %1 / 发 %2", u"in %1 / out %2")
+        .arg(shortByteCount(received), shortByteCount(sent));
+}
+
+QString clientCountersInBytes(qint64 received, qint64 sent) {
+    return pick(u"已收 %1 字节，已发 %2 字节", u"received %1 bytes, sent %2 bytes")
+        .arg(received)
+        .arg(sent);
 }
 
 QString receivedLabel(int slot, const QString& address, quint16 port) {

@@ -67,8 +67,12 @@ QString stallLogLine(int slot, int stallTimeoutMs);
 
 // "192.168.0.7 : 50123"
 QString clientListLine(const QString& address, quint16 port);
-// Bytes received from and sent to a client, for its line in the client list.
+// "1023 B", "12.5 KiB", "640 MiB": at most four digits, so a counter keeps to a short width.
+QString shortByteCount(qint64 bytes);
+// Bytes received from and sent to a client, short, for its line in the client list.
 QString clientCountersLine(qint64 received, qint64 sent);
+// The same counts in whole bytes, for the line's tooltip.
+QString clientCountersInBytes(qint64 received, qint64 sent);
 // "2: 192.168.0.7: 50123: abc", with the data decoded for display; the label is the line
 // up to the data.
 QString receivedLabel(int slot, const QString& address, quint16 port);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 using namespace tcptool;
 
@@ -135,6 +136,33 @@ private slots:
                  QStringLiteral("192.168.0.7 : 50123"));
         QCOMPARE(receivedLine(2, QStringLiteral("192.168.0.7"), 50123, "abc"),
                  QStringLiteral("2: 192.168.0.7: 50123: abc"));
+    }
+
+    void shortByteCounts_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << qint64(0) << "0 B";
+        QTest::newRow("last whole bytes") << qint64(1023) << "1023 B";
+        QTest::newRow("one KiB") << qint64(1024) << "1.0 KiB";
+        QTest::newRow("tenths below a hundred") << qint64(12800) << "12.5 KiB";
+        QTest::newRow("whole from a hundred") << qint64(640) * 1024 * 1024 << "640 MiB";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "8.0 EiB";
+    }
+
+    void shortByteCounts() {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(shortByteCount(bytes), shown);
+    }
+
+    void countersComeInBothLanguages() {
+        QCOMPARE(clientCountersLine(19, 2048), QStringLiteral("收 19 B / 发 2.0 KiB"));
+        QCOMPARE(clientCountersInBytes(19, 2048), QStringLiteral("已收 19 字节，已发 2048 字节"));
+        setLanguage(Language::English);
+        QCOMPARE(clientCountersLine(19, 2048), QStringLiteral("in 19 B / out 2.0 KiB"));
+        QCOMPARE(clientCountersInBytes(19, 2048),
+                 QStringLiteral("received 19 bytes, sent 2048 bytes"));
+        setLanguage(Language::Chinese);
     }
 
     void undecodableBytesShowAsReplacements() {

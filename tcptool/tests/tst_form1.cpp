@@ -9,12 +9,15 @@
 #include "WindowPlace.h"
 #include "WindowPlacement.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +27,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -261,6 +265,40 @@ private:
         return control<QPlainTextEdit>(control::TextReceive)->toPlainText().split(u'\n');
     }
 
+    void chooseLanguage(const QString& name) {
+        auto* language = control<QComboBox>(control::ComboLanguage);
+        language->setCurrentIndex(language->findText(name));
+    }
+
+    static void skipWithoutChineseFont() {
+        if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty())
+            QSKIP("no font with Chinese characters (fonts-noto-cjk) is installed");
+    }
+
+    // The room a line edit's text has inside its frame and Qt's fixed inner margin.
+    static int textWidth(const QLineEdit* edit) {
+        constexpr int innerMargin = 2;
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        return edit->contentsRect().width() - 2 * (frame + innerMargin);
+    }
+
+    // The space a list item keeps on each side of its text.
+    int itemTextMargin() {
+        return list()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list()) + 1;
+    }
+
+    // Whether anything other than the background is painted in the box.
+    static bool inkBetween(const QImage& image, int left, int top, int right, int bottom) {
+        const QRgb background = image.pixel(right, bottom);
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                if (image.pixel(x, y) != background)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     static QString listLineOf(const QTcpSocket& client) {
         return clientListLine(QStringLiteral("127.0.0.1"), client.localPort());
     }
@@ -323,10 +361,10 @@ private slots:
         QTest::newRow(control::TextReceive) << control::TextReceive << QRect(16, 88, 329, 120);
         QTest::newRow(control::Check1) << control::Check1 << QRect(16, 212, 180, 26);
         QTest::newRow(control::TextLog) << control::TextLog << QRect(16, 240, 329, 97);
-        QTest::newRow(control::Label2) << control::Label2 << QRect(400, 16, 137, 17);
-        QTest::newRow(control::List1) << control::List1 << QRect(400, 40, 161, 316);
-        QTest::newRow(control::TextSend) << control::TextSend << QRect(600, 24, 97, 41);
-        QTest::newRow(control::Command2) << control::Command2 << QRect(600, 88, 97, 41);
+        QTest::newRow(control::Label2) << control::Label2 << QRect(360, 16, 137, 17);
+        QTest::newRow(control::List1) << control::List1 << QRect(360, 40, 215, 316);
+        QTest::newRow(control::TextSend) << control::TextSend << QRect(585, 24, 120, 41);
+        QTest::newRow(control::Command2) << control::Command2 << QRect(585, 88, 120, 41);
     }
 
     void controlsSitAtTheirPlaces() {
@@ -861,6 +899,80 @@ private slots:
         QTRY_COMPARE(list()->item(0)->data(CountersRole).toString(), clientCountersLine(1234, 5));
         QTRY_COMPARE(list()->item(1)->data(CountersRole).toString(), clientCountersLine(56, 5));
         QCOMPARE(list()->item(0)->text(), listLineOf(first));
+    }
+
+    void captionsFitTheirControls_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("listening");
+        for (const char* language : {"English", "中文"}) {
+            QTest::addRow("%s", language) << QString::fromUtf8(language) << false;
+            QTest::addRow("%s, listening", language) << QString::fromUtf8(language) << true;
+        }
+    }
+
+    // Every button's and check box's caption, and the send box's first text, show whole at
+    // the default font.
+    void captionsFitTheirControls() {
+        QFETCH(QString, language);
+        QFETCH(bool, listening);
+        skipWithoutChineseFont();
+        open();
+        chooseLanguage(language);
+        if (listening)
+            listen();
+        const QList<QAbstractButton*> buttons = form->findChildren<QAbstractButton*>();
+        QVERIFY(buttons.size() >= 11);
+        for (const QAbstractButton* button : buttons) {
+            QVERIFY2(button->sizeHint().width() <= button->width(),
+                     qPrintable(QStringLiteral("%1 \"%2\": needs %3 px, has %4")
+                                    .arg(button->objectName(), button->text())
+                                    .arg(button->sizeHint().width())
+                                    .arg(button->width())));
+        }
+        for (const char* name : {control::TextPort, control::TextSend}) {
+            const auto* edit = control<QLineEdit>(name);
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <= textWidth(edit), name);
+        }
+    }
+
+    void clientLineShowsItsCounters_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("English");
+        QTest::newRow("Chinese") << QStringLiteral("中文");
+    }
+
+    // Below the address, in the list's width even once it scrolls, and in full in the
+    // line's tooltip.
+    void clientLineShowsItsCounters() {
+        QFETCH(QString, language);
+        skipWithoutChineseFont();
+        ServerOptions options;
+        options.countersMs = 20;
+        open(options);
+        chooseLanguage(language);
+        listen();
+        QTcpSocket& client = acceptedClient();
+        client.write(QByteArray(19, 'x'));
+        QTRY_COMPARE(list()->item(0)->data(CountersRole).toString(), clientCountersLine(19, 0));
+        QCOMPARE(list()->item(0)->toolTip(),
+                 listLineOf(client) + u'\n' + clientCountersInBytes(19, 0));
+
+        const QFontMetrics metrics = list()->fontMetrics();
+        const QRect line = list()->visualItemRect(list()->item(0));
+        QVERIFY2(line.height() >= 2 * metrics.height(), "the counters need a line of their own");
+        QVERIFY2(inkBetween(list()->viewport()->grab().toImage(), line.left(),
+                            line.top() + metrics.height(), line.right(), line.bottom()),
+                 "nothing is drawn in the counters' line");
+        const int scrollBar = list()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int room = list()->viewport()->width() - scrollBar - 2 * itemTextMargin();
+        const QString widest[] = {
+            clientListLine(QStringLiteral("255.255.255.255"), 65535),
+            clientCountersLine(1023, 1023),
+            clientCountersLine(102'359, 102'359),
+            clientCountersLine(1023 * 1024 * 1024 - 1, 1023 * 1024 * 1024 - 1),
+        };
+        for (const QString& text : widest)
+            QVERIFY2(metrics.horizontalAdvance(text) <= room, qPrintable(text));
     }
 
     void portInUseNamesTheProgram() {

@@ -53,7 +53,8 @@ void showText(QPlainTextEdit* edit, const TextBox& box) {
     bar->setValue(followsTheEnd ? bar->maximum() : kept);
 }
 
-// A client's line with its byte counters on a second line below it.
+// A client's line with its byte counters on a second line below it. A line separator, not
+// a newline: the style breaks the text there instead of running both into one line.
 class ClientLineDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -63,13 +64,13 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const QString counters = index.data(CountersRole).toString();
         if (!counters.isEmpty())
-            option->text += QChar(u'\n') + counters;
+            option->text += QChar(QChar::LineSeparator) + counters;
     }
 };
 
 // The options column below the send button, one control under the other.
-constexpr int OptionsLeft = 600;
-constexpr int OptionsWidth = 105;
+constexpr int OptionsLeft = 585;
+constexpr int OptionsWidth = 120;
 QRect optionRow(int top, int height) {
     return {OptionsLeft, top, OptionsWidth, height};
 }
@@ -107,14 +108,16 @@ void Form1::createControls() {
     Check1 = place<QCheckBox>(this, control::Check1, fromTwips(240, 3180, 2700, 390));
     Check1->setChecked(true);
     TextLog = displayBox(this, control::TextLog, fromTwips(240, 3600, 4935, 1455), logText_);
-    Label2 = place<QLabel>(this, control::Label2, fromTwips(6000, 240, 2055, 255));
-    List1 = place<QListWidget>(this, control::List1, fromTwips(6000, 600, 2415, 4740));
+    // The list, the send box and the column below it sit further left and are wider than
+    // they first were, so that a client's line and the default send text show whole.
+    Label2 = place<QLabel>(this, control::Label2, fromTwips(5400, 240, 2055, 255));
+    List1 = place<QListWidget>(this, control::List1, fromTwips(5400, 600, 3225, 4740));
     List1->setItemDelegate(new ClientLineDelegate(List1));
     Label2->setBuddy(List1);
-    TextSend = place<QLineEdit>(this, control::TextSend, fromTwips(9000, 360, 1455, 615));
+    TextSend = place<QLineEdit>(this, control::TextSend, fromTwips(8775, 360, 1800, 615));
     TextSend->setText(text::DefaultSendText);
     TextSend->setCursorPosition(0);
-    Command2 = place<QPushButton>(this, control::Command2, fromTwips(9000, 1320, 1455, 615));
+    Command2 = place<QPushButton>(this, control::Command2, fromTwips(8775, 1320, 1800, 615));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(control::Timer1);
@@ -276,7 +279,7 @@ void Form1::Listener_ConnectionRequest(qintptr requestId) {
     socket.setReading(!relay_.readingPaused());
     auto* line = new QListWidgetItem(clientListLine(socket.remoteHostIP(), socket.remotePort()));
     line->setData(Qt::UserRole, *slot);
-    line->setData(CountersRole, clientCountersLine(0, 0));
+    showCounters(*line, 0, 0);
     List1->addItem(line);
     logs(acceptLogLine(*slot));
 }
@@ -469,11 +472,14 @@ void Form1::refreshCounters() {
     for (int row = 0; row < List1->count(); ++row) {
         QListWidgetItem* line = List1->item(row);
         const int slot = line->data(Qt::UserRole).toInt();
-        const QString counters =
-            clientCountersLine(slots_.received(slot), Sock[slot]->bytesTaken());
-        if (line->data(CountersRole).toString() != counters)
-            line->setData(CountersRole, counters);
+        showCounters(*line, slots_.received(slot), Sock[slot]->bytesTaken());
     }
+}
+
+// An item repaints only when a value changes, so setting the same counters again is free.
+void Form1::showCounters(QListWidgetItem& line, qint64 received, qint64 sent) {
+    line.setData(CountersRole, clientCountersLine(received, sent));
+    line.setToolTip(line.text() + QChar(u'\n') + clientCountersInBytes(received, sent));
 }
 
 void Form1::logs(const QString& line) {

@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -107,6 +108,7 @@ private:
     void reportFileFailure(const QString& path, const QString& reason);
     std::optional<QString> chooseFile(const QString& title);
     void refreshCounters();
+    void showCounters(QListWidgetItem& line, qint64 received, qint64 sent);
     void scheduleDisplay();
     void showPendingText();
 
