@@ -35,19 +35,19 @@ QString Bilingual::operator()() const {
 }
 
 QString requestLogLine(qintptr requestId) {
-    return QString::number(requestId) + pick(u"连接请求", u" connection request");
+    return pick(u"%1连接请求", u"connection request %1").arg(requestId);
 }
 
 QString acceptLogLine(int slot) {
-    return QString::number(slot) + pick(u"接受请求", u" accepted");
+    return pick(u"%1接受请求", u"client %1 accepted").arg(slot);
 }
 
 QString closeLogLine(int slot) {
-    return QString::number(slot) + pick(u"close", u" closed");
+    return pick(u"%1close", u"client %1 closed").arg(slot);
 }
 
 QString stallLogLine(int slot, int stallTimeoutMs) {
-    return pick(u"%1：%2 秒未接收任何数据，断开", u"%1: took no data for %2 s, disconnected")
+    return pick(u"%1：%2 秒未接收任何数据，断开", u"client %1 took no data for %2 s, disconnected")
         .arg(slot)
         .arg(stallTimeoutMs / 1000.0);
 }

@@ -58,7 +58,8 @@ inline constexpr Bilingual LanguageChinese{u"中文", u"中文"};
 inline constexpr Bilingual LanguageEnglish{u"English", u"English"};
 } // namespace text
 
-// "12连接请求", "3接受请求", "3close".
+// "12连接请求", "3接受请求", "3close"; in English "connection request 12", "client 3 accepted",
+// "client 3 closed".
 QString requestLogLine(qintptr requestId);
 QString acceptLogLine(int slot);
 QString closeLogLine(int slot);

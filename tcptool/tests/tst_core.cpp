@@ -155,6 +155,15 @@ private slots:
         QCOMPARE(shortByteCount(bytes), shown);
     }
 
+    // The English log lines read as sentences that name the request or the client.
+    void englishLogLines() {
+        setLanguage(Language::English);
+        QCOMPARE(requestLogLine(12), QStringLiteral("connection request 12"));
+        QCOMPARE(acceptLogLine(3), QStringLiteral("client 3 accepted"));
+        QCOMPARE(closeLogLine(3), QStringLiteral("client 3 closed"));
+        setLanguage(Language::Chinese);
+    }
+
     void countersComeInBothLanguages() {
         QCOMPARE(clientCountersLine(19, 2048), QStringLiteral("收 19 B / 发 2.0 KiB"));
         QCOMPARE(clientCountersInBytes(19, 2048), QStringLiteral("已收 19 字节，已发 2048 字节"));

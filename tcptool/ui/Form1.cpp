@@ -113,6 +113,8 @@ void Form1::createControls() {
     Label2 = place<QLabel>(this, control::Label2, fromTwips(5400, 240, 2055, 255));
     List1 = place<QListWidget>(this, control::List1, fromTwips(5400, 600, 3225, 4740));
     List1->setItemDelegate(new ClientLineDelegate(List1));
+    // Each client's two lines on a band of their own, so counters go with their address.
+    List1->setAlternatingRowColors(true);
     Label2->setBuddy(List1);
     TextSend = place<QLineEdit>(this, control::TextSend, fromTwips(8775, 360, 1800, 615));
     TextSend->setText(text::DefaultSendText);
