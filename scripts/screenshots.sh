@@ -123,12 +123,17 @@ for language in zh_CN.UTF-8 en_US.UTF-8; do
     finish "modsetup-$suffix"
 done
 
-# tcptool's texts are Chinese whatever the locale: one picture. The port box has the focus.
-start tcptool en_US.UTF-8
-port="$(free_port)"
-keys ctrl+a
-xdotool type --delay 50 "$port"
-keys Tab space
-connect_clients "$port"
-sleep 2
-finish tcptool
+# tcptool in each language: the port box has the focus; then three clients connect.
+for language in zh_CN.UTF-8 en_US.UTF-8; do
+    start tcptool "$language"
+    port="$(free_port)"
+    keys ctrl+a
+    xdotool type --delay 50 "$port"
+    keys Tab space
+    connect_clients "$port"
+    sleep 2
+    finish "tcptool-${language%%_*}"
+    kill "$clients_pid" 2>/dev/null || true
+    wait "$clients_pid" 2>/dev/null || true
+    clients_pid=""
+done
