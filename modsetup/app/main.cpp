@@ -6,10 +6,9 @@
 #include "ModsetupDemo.h"
 #include "SearchOnce.h"
 #include "SerialPort.h"
+#include "StartFiles.h"
 #include "UdpSocket.h"
 #include "WindowProgram.h"
-
-#include <QFileInfo>
 
 #include <cstdio>
 #include <memory>
@@ -50,10 +49,8 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> ended = start.start(argc, argv))
         return *ended;
 
-    const platform::ProgramFolders& folders = start.folders();
-    const QString langFile = platform::shippedFile(folders, QStringLiteral("lang.txt"));
-    std::optional<modsetup::LangTable> lang =
-        modsetup::loadlangAtStart(QFileInfo(langFile).absolutePath());
+    modsetup::StartFiles files = modsetup::startFiles(start.folders());
+    std::optional<modsetup::LangTable> lang = modsetup::loadlangAtStart(files.langDir);
     if (!lang)
         return 1;
 
@@ -75,12 +72,13 @@ int main(int argc, char* argv[]) {
     modsetup::Form1 window({
         .network = *network,
         .serialPort = *serialPort,
-        .programDir = platform::programFilesDir(folders),
+        .programDir = files.programDir,
         .lang = std::move(*lang),
         .noticeIcon = nullptr,
         .clock = nullptr,
-        .logoFile = platform::shippedFile(folders, QStringLiteral("logo.jpg")),
+        .logoFile = files.logoFile,
         .comDevice = simulation ? simulation->comDevicePattern() : QString(),
+        .notCopied = files.notCopied,
     });
     return start.exec(window, [&window] { modsetup::StartSearchOnce(window); });
 }

@@ -145,6 +145,11 @@ Form1::Form1(Services services, QWidget* parent)
     connectLan();
     connectSerial();
     startUp(settings);
+    for (const platform::FileFailure& failure : services.notCopied)
+        addlog(m_lang.getlang(QStringLiteral("lang_fileNotCopied"),
+                              {QDir::toNativeSeparators(failure.path),
+                               QDir::toNativeSeparators(m_programDir), failure.reason}),
+               LogMode::Append);
 }
 
 Form1::~Form1() = default;

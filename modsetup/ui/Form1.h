@@ -70,6 +70,9 @@ public:
         QString logoFile;
         // Replaces the comdevice setting (the demo's pseudo-terminal); empty: the setting.
         QString comDevice;
+        // The files beside the program that could not be copied to programDir (StartFiles);
+        // the log says which, why, and that the program starts from its defaults.
+        QList<platform::FileFailure> notCopied;
     };
 
     explicit Form1(Services services, QWidget* parent = nullptr);

@@ -65,8 +65,10 @@ QList<FileFailure> seedUserFiles(const ProgramFolders& folders, const QStringLis
             continue;
         }
         // Owner-only: the settings hold the sealed passwords.
-        if (const auto written = createFileOnce(copy, *bytes, 0600))
+        if (auto written = createFileOnce(copy, *bytes, 0600)) {
+            written->path = source;
             failures.append(*written);
+        }
     }
     return failures;
 }

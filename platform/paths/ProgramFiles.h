@@ -33,7 +33,8 @@ QString programFilesDir(const QString& programName);
 // beside the executable (the shipped settings, or an administrator's) and that the user
 // has no copy of yet is copied there: the first use starts from it, and from then on
 // the user's copy is the one read and written. The files that could not be copied are
-// returned (a pipe or a device lying there is not copied, and does not hang).
+// returned, each by its path beside the executable with the reason it was not read or
+// not written (a pipe or a device lying there is not copied, and does not hang).
 QList<FileFailure> seedUserFiles(const ProgramFolders& folders, const QStringList& fileNames);
 
 // A file the install ships (such as a language file): the user's own copy in the

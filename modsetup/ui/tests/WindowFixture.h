@@ -89,6 +89,7 @@ struct WindowFixture {
             .clock = [this] { return now; },
             .logoFile = QString(),
             .comDevice = comDevice.isEmpty() ? path(QStringLiteral("no-such-tty%1")) : comDevice,
+            .notCopied = {},
         });
         return *form;
     }
