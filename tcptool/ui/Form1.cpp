@@ -2,6 +2,7 @@
 
 #include "ControlNames.h"
 #include "Desktop.h"
+#include "FontWarmUp.h"
 #include "HexText.h"
 #include "PortHolder.h"
 #include "ServerTexts.h"
@@ -21,6 +22,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace tcptool {
 namespace {
@@ -249,6 +251,9 @@ void Form1::startListening() {
     }
     TextPort->setEnabled(false);
     Command1->setText(text::StopButton());
+    // Now, before the first client can send: the fonts for its data load once, here.
+    if (!std::exchange(m_fontsWarmed, true))
+        warmUpFallbackFonts(TextReceive->font());
 }
 
 void Form1::stopListening() {

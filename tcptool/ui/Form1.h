@@ -120,6 +120,7 @@ private:
     ReceiveRecord record_;
     LogFile logFile_;
     std::unique_ptr<RecordCopy> m_saving;
+    bool m_fontsWarmed = false; // warmUpFallbackFonts ran
     bool receiveChanged_ = false;
     bool logChanged_ = false;
 
