@@ -222,8 +222,8 @@ int main(int argc, char* argv[]) {
     form.findChild<QPushButton*>(tcptool::control::Command1)->click();
 
     // The window's event loop should keep ticking while it relays.
-    // Per round: the first includes the first showing of received text, which loads the
-    // fonts for the scripts in it.
+    // Per round: the first includes the first showing of received text (the fallback
+    // fonts for its scripts are loaded already, when listening started).
     // Besides the pause itself, the part of it the window's thread spent working (the
     // smaller of the pause and the thread's processor time in it): what is left when other
     // programs took the processor meanwhile.
@@ -286,7 +286,7 @@ int main(int argc, char* argv[]) {
     std::printf("%-14s longest pause of the window's event loop under load, per round:", "");
     for (const qint64 pause : longestPauseMs)
         std::printf(" %lld ms", static_cast<long long>(pause));
-    std::printf(" (limit 16 ms; the first round includes loading the fonts for the data; "
+    std::printf(" (limit 16 ms; the first round includes the first display of the data; "
                 "load average %s)\n",
                 loadAverage().c_str());
     std::printf("%-14s of which the window's thread was working, per round:", "");
