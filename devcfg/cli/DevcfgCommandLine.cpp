@@ -208,7 +208,7 @@ std::optional<QList<Target>> resolveTargets(Session& session, const QStringList&
     for (const QString& argument : arguments) {
         const std::optional<platform::MacBytes> mac = platform::parseMacArgument(argument);
         if (!mac) {
-            session.say(texts::NotMacOrAll.text().arg(argument, QLatin1String(platform::MacForms)));
+            session.say(texts::NotMacOrAll.text().arg(argument, platform::texts::MacForms.text()));
             return std::nullopt;
         }
         targets.append({*mac, std::nullopt});

@@ -1,5 +1,6 @@
 #include "ConfigFields.h"
 
+#include "CliTexts.h"
 #include "CodePage.h"
 #include "MacArgument.h"
 
@@ -145,7 +146,8 @@ CheckedValue checkList(const Check& check, const QString& value, int port) {
             (i < other.size() && value == other[i]))
             return {items[i], {}};
     }
-    return {std::nullopt, QStringLiteral("one of: ") + items.join(QStringLiteral(", "))};
+    return {std::nullopt,
+            platform::texts::AcceptedOneOf.text().arg(items.join(QStringLiteral(", ")))};
 }
 
 CheckedValue checkNumber(const Check& check, const QString& value) {
@@ -153,8 +155,7 @@ CheckedValue checkNumber(const Check& check, const QString& value) {
     const qint64 n = value.toLongLong(&ok);
     if (ok && n >= check.min && n <= check.max && !value.startsWith(QLatin1Char('+')))
         return {QString::number(n), {}};
-    return {std::nullopt,
-            QStringLiteral("a whole number from %1 to %2").arg(check.min).arg(check.max)};
+    return {std::nullopt, platform::texts::AcceptedNumber.text().arg(check.min).arg(check.max)};
 }
 
 CheckedValue checkIpv4(const QString& value) {
@@ -170,7 +171,7 @@ CheckedValue checkIpv4(const QString& value) {
     }
     if (valid)
         return {canonical.join(QLatin1Char('.')), {}};
-    return {std::nullopt, QStringLiteral("an IPv4 address such as 192.168.0.7")};
+    return {std::nullopt, platform::texts::AcceptedIpv4.text()};
 }
 
 CheckedValue checkValue(const Check& check, const QString& value, int port) {
@@ -182,14 +183,14 @@ CheckedValue checkValue(const Check& check, const QString& value, int port) {
     case Check::Text:
         if (platform::toCp936(value).size() <= check.max)
             return {value, {}};
-        return {std::nullopt, QStringLiteral("a text of at most %1 bytes").arg(check.max)};
+        return {std::nullopt, platform::texts::AcceptedText.text().arg(check.max)};
     case Check::List:
         return checkList(check, value, port);
     case Check::Mac:
         if (const auto mac = platform::parseMacArgument(value))
             return {platform::macSpacedText(*mac), {}};
         return {std::nullopt,
-                QStringLiteral("a MAC address: ") + QLatin1String(platform::MacForms)};
+                platform::texts::AcceptedMac.text().arg(platform::texts::MacForms.text())};
     }
     return {std::nullopt, {}};
 }

@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 
+#include "CliTexts.h"
 #include "KeyValueFile.h"
 
 #include <QFile>
@@ -65,24 +66,21 @@ struct Parser {
     bool sectionLine() {
         if (section == ModuleSection || section == RawSection || recordOfSection(section) != -2)
             return true;
-        return fail(QStringLiteral("unknown section [%1]; accepted: [module], [base], [port0], "
-                                   "[port1], [port2], [raw]")
-                        .arg(section));
+        return fail(platform::texts::ConfigUnknownSection.text().arg(section));
     }
 
     bool rawImage(const QString& key, const QString& value) {
         if (key.compare(ImageKey, Qt::CaseInsensitive) != 0)
-            return fail(QStringLiteral("[raw] %1: unknown key; accepted: image").arg(key));
+            return fail(
+                platform::texts::KeyUnknown.text().arg(QStringLiteral("[raw] ") + key, ImageKey));
         QString digits = value;
         digits.remove(QRegularExpression(QStringLiteral("\\s")));
         const QByteArray image = QByteArray::fromHex(digits.toLatin1());
         const bool hex = digits.contains(QRegularExpression(QStringLiteral("^[0-9A-Fa-f]*$")));
         if (!hex || digits.size() != image.size() * 2 ||
             (image.size() != ConfigImageSize && image.size() != TwoPortConfigSize))
-            return fail(QStringLiteral("[raw] image: not a configuration image; accepted: %1 or %2 "
-                                       "bytes in hexadecimal")
-                            .arg(TwoPortConfigSize)
-                            .arg(ConfigImageSize));
+            return fail(
+                platform::texts::ConfigNoImage.text().arg(TwoPortConfigSize).arg(ConfigImageSize));
         contents.raw = image;
         return true;
     }
@@ -93,8 +91,8 @@ struct Parser {
         if (section == ModuleSection) {
             if (ModuleKeys.contains(key.toLower()))
                 return true;
-            return fail(QStringLiteral("[module] %1: unknown key; accepted: %2")
-                            .arg(key, ModuleKeys.join(QStringLiteral(", "))));
+            return fail(platform::texts::KeyUnknown.text().arg(
+                QStringLiteral("[module] ") + key, ModuleKeys.join(QStringLiteral(", "))));
         }
         if (value.isEmpty())
             return true;
@@ -155,22 +153,26 @@ std::optional<FileSetting> CheckSetting(const QString& sectionName, const QStrin
                                         QString* error) {
     const int port = recordOfSection(sectionName);
     if (port == -2) {
-        *error = QStringLiteral("%1: %2.%3: unknown section; accepted: base, port0, port1, port2")
-                     .arg(where, sectionName, key);
+        *error = platform::texts::ItemOutcome.text().arg(
+            where, platform::texts::ConfigUnknownRecord.text().arg(sectionName, key));
         return std::nullopt;
     }
     const RecordKind record = port == -1 ? RecordKind::Base : RecordKind::Port;
     const QString section = port == -1 ? BaseSection : portSection(port);
     const std::optional<QString> canonicalKey = CanonicalKey(record, key);
     if (!canonicalKey) {
-        *error = QStringLiteral("%1: [%2] %3: unknown key; accepted: %4")
-                     .arg(where, section, key, RecordKeys(record).join(QStringLiteral(", ")));
+        *error = platform::texts::ItemOutcome.text().arg(
+            where,
+            platform::texts::KeyUnknown.text().arg(QStringLiteral("[%1] %2").arg(section, key),
+                                                   RecordKeys(record).join(QStringLiteral(", "))));
         return std::nullopt;
     }
     const CheckedValue checked = CheckValue(record, *canonicalKey, value, std::max(port, 0));
     if (!checked.canonical) {
-        *error = QStringLiteral("%1: [%2] %3=%4: refused; accepted: %5")
-                     .arg(where, section, *canonicalKey, value, checked.accepted);
+        *error = platform::texts::ItemOutcome.text().arg(
+            where,
+            platform::texts::ValueRefused.text().arg(
+                QStringLiteral("[%1] %2").arg(section, *canonicalKey), value, checked.accepted));
         return std::nullopt;
     }
     return FileSetting{port, *canonicalKey, *checked.canonical, 0};

@@ -1,5 +1,6 @@
 #include "UnitTable.h"
 
+#include "CliTexts.h"
 #include "KeyValueFile.h"
 
 #include <QSet>
@@ -23,14 +24,16 @@ bool readRow(const QStringList& cells, const QList<Column>& columns, const QStri
              UnitRow& row, QString* error) {
     const std::optional<platform::MacBytes> mac = platform::parseMacArgument(cells.value(0));
     if (!mac) {
-        *error = QStringLiteral("%1: mac \"%2\" is not a MAC address; accepted: %3")
-                     .arg(where, cells.value(0), QLatin1String(platform::MacForms));
+        *error = platform::texts::ItemOutcome.text().arg(
+            where, QStringLiteral("mac ") + platform::texts::NotMac.text().arg(
+                                                cells.value(0), platform::texts::MacForms.text()));
         return false;
     }
     row.mac = *mac;
     for (qsizetype i = 1; i < cells.size(); ++i) {
         if (i > columns.size()) {
-            *error = QStringLiteral("%1: more cells than the header has columns").arg(where);
+            *error = platform::texts::ItemOutcome.text().arg(
+                where, platform::texts::TableMoreCells.text());
             return false;
         }
         const QString value = cells[i].trimmed();
@@ -80,7 +83,8 @@ std::optional<QList<UnitRow>> ParseUnitTable(const QString& text, const QString&
         lines.first().remove(0, 1);
     const QStringList header = SplitCsvLine(lines.value(0));
     if (header.value(0).trimmed().compare(QStringLiteral("mac"), Qt::CaseInsensitive) != 0) {
-        *error = QStringLiteral("%1:1: the first column must be \"mac\"").arg(fileName);
+        *error = platform::texts::ItemOutcome.text().arg(fileName + QStringLiteral(":1"),
+                                                         platform::texts::TableFirstColumn.text());
         return std::nullopt;
     }
     QList<Column> columns;
@@ -98,7 +102,8 @@ std::optional<QList<UnitRow>> ParseUnitTable(const QString& text, const QString&
             return std::nullopt;
         const QString mac = platform::macColonText(row.mac);
         if (seen.contains(mac)) {
-            *error = QStringLiteral("%1: %2 has a row already").arg(where, mac);
+            *error = platform::texts::ItemOutcome.text().arg(
+                where, platform::texts::TableRowAgain.text().arg(mac));
             return std::nullopt;
         }
         seen.insert(mac);

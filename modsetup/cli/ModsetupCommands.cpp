@@ -188,7 +188,7 @@ std::optional<QList<MacAddress>> lanTargets(const Session& session) {
     for (const QString& text : session.command.values(QStringLiteral("lan"))) {
         const auto mac = platform::parseMacArgument(text);
         if (!mac) {
-            say(platform::texts::NotMac.text().arg(text, QLatin1String(platform::MacForms)));
+            say(platform::texts::NotMac.text().arg(text, platform::texts::MacForms.text()));
             return std::nullopt;
         }
         macs.append(*mac);

@@ -36,6 +36,8 @@ inline constexpr CliText TakesNoArguments{"%1 除选项外不带参数", "%1 tak
 inline constexpr CliText TakesAtMost{"%1 最多带%2个参数", "%1 takes at most %2 argument(s)"};
 inline constexpr CliText TimeoutRange{"--timeout 的值是1到600000之间的毫秒数", "--timeout takes a number of milliseconds from 1 to 600000"};
 inline constexpr CliText LangValue{"--lang 的值是 en 或 zh，不是“%1”", "--lang takes en or zh, not \"%1\""};
+// The forms parseMacArgument accepts.
+inline constexpr CliText MacForms{"00:1B:2C:3D:4E:01、00-1B-2C-3D-4E-01、001B2C3D4E01 或 \"00 1B 2C 3D 4E 01\"", "00:1B:2C:3D:4E:01, 00-1B-2C-3D-4E-01, 001B2C3D4E01 or \"00 1B 2C 3D 4E 01\""};
 inline constexpr CliText NotMac{"“%1”不是MAC地址；可用格式：%2", "\"%1\" is not a MAC address; accepted: %2"};
 inline constexpr CliText NoBroadcast{"接口 %1 没有IPv4广播地址", "interface %1 has no IPv4 broadcast address"};
 
@@ -57,6 +59,15 @@ inline constexpr CliText AcceptedIpv4{"IPv4地址，例如 192.168.0.7", "an IPv
 inline constexpr CliText AcceptedNumber{"%1到%2之间的整数", "a whole number from %1 to %2"};
 inline constexpr CliText AcceptedOneOf{"以下之一：%1", "one of: %1"};
 inline constexpr CliText ConfigurationFile{"配置文件", "the configuration file"};
+inline constexpr CliText AcceptedText{"至多%1字节的文本", "a text of at most %1 bytes"};
+inline constexpr CliText AcceptedMac{"MAC地址：%1", "a MAC address: %1"};
+// devcfg's configuration file and unit table.
+inline constexpr CliText ConfigUnknownSection{"未知的节[%1]；可用：[module]、[base]、[port0]、[port1]、[port2]、[raw]", "unknown section [%1]; accepted: [module], [base], [port0], [port1], [port2], [raw]"};
+inline constexpr CliText ConfigNoImage{"[raw] image：不是配置映像；可用：%1或%2字节的十六进制", "[raw] image: not a configuration image; accepted: %1 or %2 bytes in hexadecimal"};
+inline constexpr CliText ConfigUnknownRecord{"%1.%2：未知的节；可用：base、port0、port1、port2", "%1.%2: unknown section; accepted: base, port0, port1, port2"};
+inline constexpr CliText TableMoreCells{"单元格比表头的列多", "more cells than the header has columns"};
+inline constexpr CliText TableFirstColumn{"第一列必须是“mac”", "the first column must be \"mac\""};
+inline constexpr CliText TableRowAgain{"%1 已经有一行", "%1 has a row already"};
 inline constexpr CliText NothingSent{"；未发送任何数据", "; nothing was sent"};
 
 // A batch's report.

@@ -20,8 +20,4 @@ QString macColonText(const MacBytes& mac);
 // "00 1B 2C 3D 4E 01", the form devcfg's window and its core take.
 QString macSpacedText(const MacBytes& mac);
 
-// The forms parseMacArgument accepts, for messages.
-inline constexpr char MacForms[] =
-    "00:1B:2C:3D:4E:01, 00-1B-2C-3D-4E-01, 001B2C3D4E01 or \"00 1B 2C 3D 4E 01\"";
-
 } // namespace platform

@@ -21,7 +21,7 @@ struct Choice {
 };
 
 inline const QList<Choice>& choices() {
-    static const QList<Choice> all{
+    static const QList<Choice> All{
         {"LANG=C", {}, {}, "C", {}, false},
         {"LANG=zh_CN.UTF-8", {}, {}, "zh_CN.UTF-8", {}, true},
         {"LC_MESSAGES=zh_CN over LANG=C", {}, "zh_CN.UTF-8", "C", {}, true},
@@ -29,7 +29,7 @@ inline const QList<Choice>& choices() {
         {"--lang zh over LANG=C", {}, {}, "C", {"--lang", "zh"}, true},
         {"--lang=en over LANG=zh_CN", {}, {}, "zh_CN.UTF-8", {"--lang=en"}, false},
     };
-    return all;
+    return All;
 }
 
 inline void setVariable(const char* name, const QByteArray& value) {

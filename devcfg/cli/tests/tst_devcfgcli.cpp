@@ -287,8 +287,8 @@ private slots:
                                   "2 usage error, 3 some succeeded and some failed"));
     }
     // Each kind of text in the language chosen, and only in it: a usage error, a file that
-    // is not there, a module that does not answer, a batch's outcome and summary, a table's
-    // headings and a help text.
+    // is not there, a file's line, a module that does not answer, a batch's outcome and summary, a
+    // table's headings and a help text.
     void textsInTheLanguageChosen_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
@@ -313,6 +313,11 @@ private slots:
              1,
              "none.ini: cannot be read",
              "none.ini：无法读取"},
+            {"file line",
+             {"write", K3x, "--in", "bad.ini"},
+             1,
+             "bad.ini:2: [base] no_such_key: unknown key; accepted: ip_type",
+             "bad.ini:2：[base] no_such_key：未知的键；可用：ip_type"},
             {"no answer",
              {"save", Absent, "--timeout", "200"},
              1,
@@ -342,7 +347,8 @@ private slots:
         QFETCH(int, choice);
         const testlanguage::Choice& chosen = testlanguage::choices()[choice];
         testfiles::writeAll(path("port.ini"), "[port0]\nlocal_port=4321\n");
-        arguments.replaceInStrings(QRegularExpression(QStringLiteral("^(none|port)\\.ini$")),
+        testfiles::writeAll(path("bad.ini"), "[base]\nno_such_key=1\n");
+        arguments.replaceInStrings(QRegularExpression(QStringLiteral("^(none|port|bad)\\.ini$")),
                                    path(QStringLiteral("\\1.ini")));
         testlanguage::apply(chosen);
         const ConsoleText text = run(arguments + option);
