@@ -10,6 +10,7 @@
 #include "frmMain.h"
 #include "frmUpgrade.h"
 #include "untIni.h"
+#include "untLang.h"
 
 #include <QFileInfo>
 
@@ -19,12 +20,17 @@
 namespace {
 
 // The folder of program.ini and lang.txt; the first use in the user's folder starts from
-// the copies lying beside the program, when there are any.
-QString filesFolder(const platform::ProgramFolders& folders) {
+// the copies lying beside the program, when there are any (those not copied in notCopied).
+QString filesFolder(const platform::ProgramFolders& folders,
+                    QList<platform::FileFailure>* notCopied = nullptr) {
     const QStringList seeded{QStringLiteral("program.ini"), QStringLiteral("lang.txt")};
-    for (const platform::FileFailure& failure : platform::seedUserFiles(folders, seeded))
-        std::fprintf(stderr, "devcfg: not copied to the user's folder: %s\n",
-                     qPrintable(failure.text()));
+    for (const platform::FileFailure& failure : platform::seedUserFiles(folders, seeded)) {
+        if (notCopied)
+            notCopied->append(failure);
+        else
+            std::fprintf(stderr, "devcfg: not copied to the user's folder: %s\n",
+                         qPrintable(failure.text()));
+    }
     return platform::programFilesDir(folders);
 }
 
@@ -70,7 +76,11 @@ int main(int argc, char* argv[]) {
     }
 
     const platform::ProgramFolders& folders = start.folders();
-    devcfg::Tfrm_Main frm_Main(*network, filesFolder(folders));
+    QList<platform::FileFailure> notCopied;
+    const QString filesDir = filesFolder(folders, &notCopied);
+    devcfg::Tfrm_Main frm_Main(*network, filesDir);
+    for (const platform::FileFailure& failure : notCopied)
+        devcfg::ReportFileNotCopied(&frm_Main, failure.path, filesDir, failure.reason);
     const QString aboutPicture = platform::shippedFile(folders, QStringLiteral("About.jpg"));
     auto* frm_About = new devcfg::Tfrm_About(QFileInfo(aboutPicture).absolutePath(), &frm_Main);
     auto* frm_Log = new devcfg::Tfrm_Log(frm_Main.Settings(), &frm_Main);

@@ -166,6 +166,9 @@ inline constexpr BuiltInText BuiltInTexts[] = {
     {"lang_Hint_UpPortInUse", "端口已被占用", "it is in use"},
     {"lang_Hint_UpPortNoPermission", "没有权限", "no permission"},
     {"lang_Hint_UpPortSystemError", "系统错误 %1", "system error %1"},
+    // A file beside the program not copied to the user's folder at the first start: %1 the
+    // file, %2 the folder, %3 the system's reason.
+    {"lang_Msg_FileNotCopied", "程序旁的 %1 未能复制到用户文件夹 %2（%3），程序以默认设置启动。", "%1 beside the program could not be copied to your folder %2 (%3); the program starts from its defaults."},
 };
 // clang-format on
 

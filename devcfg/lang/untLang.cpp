@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <memory>
@@ -51,17 +52,40 @@ void InitLanguage(const QString& programDir) {
     }
 }
 
-void ReportFileNotWritten(QWidget* parent, const QString& path, const QString& reason,
-                          bool keptOld) {
-    QString text = GetLangText(keptOld ? QStringLiteral("lang_Msg_FileNotSaved")
-                                       : QStringLiteral("lang_Msg_FileNotWritten"));
-    // A lang.txt text without the places still shows which file and why.
-    if (!text.contains(QLatin1String("%1")))
-        text += QStringLiteral(": %1 (%2)");
-    text = text.arg(QDir::toNativeSeparators(path), reason);
+namespace {
+
+// The text of key; one from a lang.txt without the places still shows them after it.
+QString TextWithPlaces(const QString& key, const QString& places) {
+    const QString text = GetLangText(key);
+    return text.contains(QLatin1String("%1")) ? text : text + QStringLiteral(": ") + places;
+}
+
+// A message box, or standard error only while the program is being stopped.
+void ShowFileMessage(QWidget* parent, const QString& text) {
     std::fprintf(stderr, "devcfg: %s\n", qPrintable(text));
     if (!platform::quitRequested())
         platform::desktop().showMessage(parent, QGuiApplication::applicationDisplayName(), text);
+}
+
+} // namespace
+
+void ReportFileNotWritten(QWidget* parent, const QString& path, const QString& reason,
+                          bool keptOld) {
+    const QString key = keptOld ? QStringLiteral("lang_Msg_FileNotSaved")
+                                : QStringLiteral("lang_Msg_FileNotWritten");
+    ShowFileMessage(
+        parent,
+        TextWithPlaces(key, QStringLiteral("%1 (%2)")).arg(QDir::toNativeSeparators(path), reason));
+}
+
+void ReportFileNotCopied(QWidget* window, const QString& path, const QString& folder,
+                         const QString& reason) {
+    QTimer::singleShot(0, window, [window, path, folder, reason] {
+        const QString text =
+            TextWithPlaces(QStringLiteral("lang_Msg_FileNotCopied"), QStringLiteral("%1, %2 (%3)"))
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder), reason);
+        ShowFileMessage(window, text);
+    });
 }
 
 QString GetLangText(const QString& key) {

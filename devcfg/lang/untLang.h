@@ -28,6 +28,11 @@ void FreeLanguage();
 // program is being stopped by a signal or the end of the session.
 void ReportFileNotWritten(QWidget* parent, const QString& path, const QString& reason,
                           bool keptOld);
+// Tells the user once the event loop runs (the window then shows), in the language in use,
+// that path beside the program could not be copied to the user's folder for reason, and
+// that the program starts from its defaults (lang_Msg_FileNotCopied); as above.
+void ReportFileNotCopied(QWidget* window, const QString& path, const QString& folder,
+                         const QString& reason);
 
 // The language in use: true Chinese, false English.
 bool IsChinese();

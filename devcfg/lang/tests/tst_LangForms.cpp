@@ -1,12 +1,16 @@
 // The captions of the four forms, on small stand-in forms that name their controls as the
-// real ones do: first application, the language command twice, the status panels.
+// real ones do: first application, the language command twice, the status panels; and the
+// message about a file beside the program that could not be copied, over the main window.
 #include "CaptionSnapshot.h"
 #include "ControlNames.h"
+#include "FakeDesktop.h"
+#include "ProgramFiles.h"
 #include "untLang.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 using namespace devcfg;
 using namespace langtest;
@@ -147,6 +153,8 @@ private slots:
     void smallFormCaptions();
     void upgradeStatusLineTranslatedByText();
     void formsWithoutControlsAreLeftAlone();
+    void fileNotCopiedIsToldOnceTheWindowShows_data();
+    void fileNotCopiedIsToldOnceTheWindowShows();
 };
 
 void TestLangForms::init() {
@@ -358,6 +366,44 @@ void TestLangForms::formsWithoutControlsAreLeftAlone() {
     QCOMPARE(bare.windowTitle(), QString("固件升级"));
     SwitchLanguage(LanguageForms{});
     QVERIFY(!IsChinese());
+}
+
+void TestLangForms::fileNotCopiedIsToldOnceTheWindowShows_data() {
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("defaults");
+    QTest::newRow("English") << false << "; the program starts from its defaults.";
+    QTest::newRow("Chinese") << true << "），程序以默认设置启动。";
+}
+
+// program.ini beside a program whose folder cannot be written is a pipe: it is not copied,
+// and once the window shows the user reads which file, where to, why, and what follows.
+void TestLangForms::fileNotCopiedIsToldOnceTheWindowShows() {
+    QFETCH(bool, chinese);
+    QFETCH(QString, defaults);
+    QTemporaryDir root;
+    const platform::ProgramFolders readOnly{root.filePath("bin"), root.filePath("config/devcfg"),
+                                            root.filePath("share/devcfg"),
+                                            [](const QString&) { return false; }};
+    QVERIFY(QDir().mkpath(readOnly.executableDir));
+    const QString pipe = root.filePath("bin/program.ini");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QList<platform::FileFailure> notCopied =
+        platform::seedUserFiles(readOnly, {"program.ini"});
+    QCOMPARE(notCopied.size(), 1);
+    SetIsChinese(chinese);
+    platform::FakeDesktop desktop;
+    QMainWindow window;
+
+    ReportFileNotCopied(&window, notCopied[0].path, readOnly.userConfigDir, notCopied[0].reason);
+    QVERIFY(desktop.messages.isEmpty());
+    window.show();
+    QTRY_COMPARE(desktop.messages.size(), 1);
+    const QString text = desktop.messages[0].text;
+    QVERIFY2(text.startsWith(chinese ? "程序旁的 " + pipe : pipe + " beside the program"),
+             qPrintable(text));
+    QVERIFY2(text.contains(readOnly.userConfigDir), qPrintable(text));
+    QVERIFY2(text.contains("not a regular file"), qPrintable(text));
+    QVERIFY2(text.endsWith(defaults), qPrintable(text));
 }
 
 QTEST_MAIN(TestLangForms)

@@ -222,7 +222,7 @@ void TestQRVLang::writesFirstRunFileByteForByte() {
     QVERIFY(!expected.isEmpty());
     QCOMPARE(written, expected);
     const QList<QByteArray> lines = platform::splitTextLines(written);
-    QCOMPARE(lines.size(), 141); // header and every built-in entry
+    QCOMPARE(lines.size(), 142); // header and every built-in entry
     QCOMPARE(lines.front().size(), 83);
     QCOMPARE(list.FileKeys, list.BuiltInKeys);
     QCOMPARE(list.FileChinese, list.BuiltInChinese);

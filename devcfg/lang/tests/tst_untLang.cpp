@@ -37,9 +37,9 @@ void TestUntLang::cleanup() {
 void TestUntLang::builtInTable() {
     TQRVLangList list;
     LoadBuiltInTexts(list);
-    QCOMPARE(list.BuiltInKeys.size(), 140);
-    QCOMPARE(list.BuiltInChinese.size(), 140);
-    QCOMPARE(list.BuiltInEnglish.size(), 140);
+    QCOMPARE(list.BuiltInKeys.size(), 141);
+    QCOMPARE(list.BuiltInChinese.size(), 141);
+    QCOMPARE(list.BuiltInEnglish.size(), 141);
     QCOMPARE(list.BuiltInKeys.first(), QString("lang_Main_Title"));
     QCOMPARE(list.BuiltInKeys[53], QString("lang_Lbl_InfoTimeOut"));
     QCOMPARE(list.BuiltInChinese[53], QString("秒     (<256, 0为不使用)"));
@@ -52,7 +52,8 @@ void TestUntLang::builtInTable() {
     QCOMPARE(list.BuiltInKeys[132], QString("lang_Hint_UpPortTaken"));
     QCOMPARE(list.BuiltInKeys[134], QString("lang_Msg_FileNotWritten"));
     QCOMPARE(list.BuiltInKeys[136], QString("lang_Hint_UpImageUnreadable"));
-    QCOMPARE(list.BuiltInKeys.last(), QString("lang_Hint_UpPortSystemError"));
+    QCOMPARE(list.BuiltInKeys[139], QString("lang_Hint_UpPortSystemError"));
+    QCOMPARE(list.BuiltInKeys.last(), QString("lang_Msg_FileNotCopied"));
     QCOMPARE(QSet<QString>(list.BuiltInKeys.begin(), list.BuiltInKeys.end()).size(),
              list.BuiltInKeys.size());
     QVERIFY(list.BuiltInEnglish[68].startsWith("Instruction:  "));
