@@ -147,7 +147,7 @@ QString clashOfMany(const Session& session, const WritePlan& plan) {
 }
 
 std::optional<QByteArray> newImage(const WritePlan& plan, const Target& target,
-                                   const QByteArray& image, QString* error) {
+                                   const QByteArray& image, Bilingual* error) {
     const QString name = target.macText();
     std::optional<QByteArray> result =
         plan.exact ? ExactImage(image, plan.contents, name, error)
@@ -169,11 +169,9 @@ void writeOne(Session& session, const WritePlan& plan, const Target& target,
         report.failed(target.macText(), Bilingual(platform::texts::Reading) + error);
         return;
     }
-    // The configuration file's checks, shared with the window, word refusals in English.
-    QString refusal;
-    const std::optional<QByteArray> wanted = newImage(plan, target, *image, &refusal);
+    const std::optional<QByteArray> wanted = newImage(plan, target, *image, &error);
     if (!wanted) {
-        report.failed(target.macText(), Bilingual::same(refusal));
+        report.failed(target.macText(), error);
         return;
     }
     QJsonArray sent;

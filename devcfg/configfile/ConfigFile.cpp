@@ -198,7 +198,7 @@ std::optional<ConfigFileContents> ReadConfigFile(const QString& path, QString* e
 }
 
 std::optional<QByteArray> ApplySettings(const QByteArray& image, const QList<FileSetting>& settings,
-                                        const QString& moduleName, QString* error) {
+                                        const QString& moduleName, platform::Bilingual* error) {
     QByteArray result = image;
     const int ports = portCountOf(image);
     for (int record = -1; record < PortCount; ++record) {
@@ -208,7 +208,7 @@ std::optional<QByteArray> ApplySettings(const QByteArray& image, const QList<Fil
         if (named.isEmpty())
             continue;
         if (record >= ports) {
-            *error = QStringLiteral("%1 has %2 ports; line %3 sets [port%4]")
+            *error = platform::Bilingual(platform::texts::PortsNotInModule)
                          .arg(moduleName)
                          .arg(ports)
                          .arg(named.first().line)
@@ -234,15 +234,13 @@ std::optional<QByteArray> ApplySettings(const QByteArray& image, const QList<Fil
 
 std::optional<QByteArray> ExactImage(const QByteArray& moduleImage,
                                      const ConfigFileContents& contents, const QString& moduleName,
-                                     QString* error) {
+                                     platform::Bilingual* error) {
     if (!contents.raw) {
-        *error = QStringLiteral("the file has no [raw] image for --exact; export it with "
-                                "`devcfg read`");
+        *error = platform::texts::ExactNoRaw;
         return std::nullopt;
     }
     if (contents.raw->size() != moduleImage.size()) {
-        *error = QStringLiteral("%1 has %2 ports but the file's [raw] image is of a %3-port "
-                                "module; --exact needs the same kind of module")
+        *error = platform::Bilingual(platform::texts::ExactOtherKind)
                      .arg(moduleName)
                      .arg(portCountOf(moduleImage))
                      .arg(portCountOf(*contents.raw));

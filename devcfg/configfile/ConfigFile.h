@@ -6,6 +6,7 @@
 // left out unless asked for (and then also kept in [raw]).
 #pragma once
 
+#include "CliLanguage.h"
 #include "ConfigFields.h"
 #include "untConfigRecord.h"
 
@@ -55,13 +56,13 @@ std::optional<FileSetting> CheckSetting(const QString& sectionName, const QStrin
 // the rest keeps every byte. nullopt with *error when a setting names a port the module
 // does not have.
 std::optional<QByteArray> ApplySettings(const QByteArray& image, const QList<FileSetting>& settings,
-                                        const QString& moduleName, QString* error);
+                                        const QString& moduleName, platform::Bilingual* error);
 
 // The file's [raw] image for this module: of the same size, and holding the module's own
 // password unless the file gives one. nullopt with *error otherwise.
 std::optional<QByteArray> ExactImage(const QByteArray& moduleImage,
                                      const ConfigFileContents& contents, const QString& moduleName,
-                                     QString* error);
+                                     platform::Bilingual* error);
 
 // Keys whose value must differ from unit to unit: refused in a many-module write unless
 // a table gives them per unit.

@@ -112,10 +112,11 @@ void Tfrm_Main::mniImportClick() {
     const std::optional<ConfigFileContents> contents = ReadConfigFile(*path, &error);
     const int size = configReplySize != 0 ? configReplySize : ConfigImageSize;
     const QByteArray current(reinterpret_cast<const char*>(configImage.data()), size);
+    platform::Bilingual refusal;
     const std::optional<QByteArray> image =
-        contents ? ApplySettings(current, contents->settings, selectedMAC, &error) : std::nullopt;
+        contents ? ApplySettings(current, contents->settings, selectedMAC, &refusal) : std::nullopt;
     if (!image) {
-        TellUser(this, Text("lang_Hint_FileRefused") + error);
+        TellUser(this, Text("lang_Hint_FileRefused") + (contents ? refusal.text() : error));
         return;
     }
     // Only the panels change: the save buttons send them, as after typing.

@@ -54,7 +54,8 @@ void TestConfigFile::writtenFileReadsBackToTheSameImage() {
         const ConfigFileContents contents = parsed(text, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(contents.raw, image);
-        QCOMPARE(ApplySettings(image, contents.settings, QStringLiteral("m"), &error), image);
+        platform::Bilingual refusal;
+        QCOMPARE(ApplySettings(image, contents.settings, QStringLiteral("m"), &refusal), image);
         QVERIFY(text.contains(QStringLiteral("\nstatic_ip=192.168.0.7\n")));
         QVERIFY(text.contains(QStringLiteral("\nwork_mode=TCP Server\n")));
         QVERIFY(text.contains(QStringLiteral("\nbaud_rate=115200\n")));
@@ -88,9 +89,10 @@ void TestConfigFile::oneEditedKeyChangesOnlyItsBytes() {
     QFETCH(QByteArray, bytes);
     const QByteArray image = moduleImage();
     QString error;
+    platform::Bilingual refusal;
     const std::optional<QByteArray> result =
-        ApplySettings(image, parsed(text, &error).settings, QStringLiteral("m"), &error);
-    QVERIFY2(result, qPrintable(error));
+        ApplySettings(image, parsed(text, &error).settings, QStringLiteral("m"), &refusal);
+    QVERIFY2(result && error.isEmpty(), qPrintable(error + refusal.english()));
     QByteArray expected = image;
     expected.replace(offset, bytes.size(), bytes);
     QCOMPARE(result->toHex(' '), expected.toHex(' '));
@@ -164,10 +166,10 @@ void TestConfigFile::exactImageKeepsTheModulesPassword() {
         parsed(WriteConfigFile({QStringLiteral("m"), {}, 0}, source, false));
     QByteArray target = moduleImage();
     target.replace(43, 6, QByteArray("secret", 6));
-    QString error;
+    platform::Bilingual refusal;
     const std::optional<QByteArray> exact =
-        ExactImage(target, contents, QStringLiteral("t"), &error);
-    QVERIFY2(exact, qPrintable(error));
+        ExactImage(target, contents, QStringLiteral("t"), &refusal);
+    QVERIFY2(exact, qPrintable(refusal.english()));
     QByteArray expected = source;
     expected.replace(43, 6, QByteArray("secret", 6));
     QCOMPARE(exact->toHex(' '), expected.toHex(' '));
@@ -176,17 +178,20 @@ void TestConfigFile::exactImageKeepsTheModulesPassword() {
 void TestConfigFile::exactImageRefusesAnotherKindOfModule() {
     const ConfigFileContents contents =
         parsed(WriteConfigFile({QStringLiteral("m"), {}, 0}, moduleImage(3), false));
-    QString error;
-    QVERIFY(!ExactImage(moduleImage(2), contents, QStringLiteral("t"), &error));
-    QVERIFY2(error.contains(QStringLiteral("t has 2 ports")), qPrintable(error));
+    platform::Bilingual refusal;
+    QVERIFY(!ExactImage(moduleImage(2), contents, QStringLiteral("t"), &refusal));
+    QVERIFY2(refusal.english().contains(QStringLiteral("t has 2 ports")),
+             qPrintable(refusal.english()));
 }
 
 void TestConfigFile::portOfTwoPortModuleIsRefused() {
-    QString error;
+    platform::Bilingual refusal;
     const ConfigFileContents contents = parsed(QStringLiteral("[port2]\nlocal_port=1"));
-    QVERIFY(!ApplySettings(moduleImage(2), contents.settings, QStringLiteral("t"), &error));
-    QVERIFY2(error.contains(QStringLiteral("t has 2 ports; line 2 sets [port2]")),
-             qPrintable(error));
+    QVERIFY(!ApplySettings(moduleImage(2), contents.settings, QStringLiteral("t"), &refusal));
+    QVERIFY2(refusal.english().contains(QStringLiteral("t has 2 ports; line 2 sets [port2]")),
+             qPrintable(refusal.english()));
+    QVERIFY2(refusal.in(platform::Language::Chinese).contains(QStringLiteral("t 有2个端口；第2行")),
+             qPrintable(refusal.in(platform::Language::Chinese)));
 }
 
 void TestConfigFile::unitTable() {
