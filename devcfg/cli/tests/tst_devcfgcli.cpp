@@ -175,6 +175,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("unknown command") << QStringList{"frobnicate"};
         QTest::newRow("unknown option") << QStringList{"search", "--fast"};
+        QTest::newRow("unknown language") << QStringList{"search", "--lang", "fr"};
+        QTest::newRow("language without a value") << QStringList{"search", "--lang"};
         QTest::newRow("help of no command") << QStringList{"help", "frobnicate"};
         QTest::newRow("read without a MAC") << QStringList{"read"};
         QTest::newRow("read of two") << QStringList{"read", K3x, K2x};

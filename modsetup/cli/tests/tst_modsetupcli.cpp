@@ -261,6 +261,7 @@ private slots:
         QTest::newRow("bad MAC") << QStringList{"read", "--lan", "00D0"};
         QTest::newRow("bad COM") << QStringList{"version", "--com", "zero"};
         QTest::newRow("unknown option") << QStringList{"search", "--fast"};
+        QTest::newRow("unknown language") << QStringList{"search", "--lang=fr"};
         QTest::newRow("unknown command") << QStringList{"frobnicate"};
     }
     void usageErrors() {
