@@ -10,20 +10,7 @@ export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtim
 files="$XDG_CONFIG_HOME/devcfg"
 fail() { echo "devcfg: $*" >&2; exit 1; }
 
-# Root writes through permissions, so it gets a read-only bind mount in a mount namespace
-# of its own; anyone else gets the folder's write permission taken away.
-if [ "$(id -u)" -eq 0 ]; then
-    unshare -m true 2>/dev/null || { echo "no mount namespaces here" >&2; exit 77; }
-    read_only() {
-        unshare -m sh -c 'mount --make-rprivate / && mount --bind "$0" "$0" &&
-            mount -o remount,bind,ro "$0" && ! touch "$0/.probe" 2>/dev/null && exec "$@"' \
-            "$bin" "$@"
-    }
-else
-    chmod a-w "$bin"
-    trap 'chmod u+w "$bin"' EXIT
-    read_only() { "$@"; }
-fi
+. "$(dirname "$0")/read_only_folder.sh"
 
 read_once() { read_only "$bin/devcfg" --demo --search-read-once 2>"$work/err"; }
 
@@ -42,7 +29,7 @@ grep -qx 'status:  数据读取完毕。' "$work/second" ||
 # A program.ini and lang.txt lying beside the program (shipped, or the administrator's)
 # start the user's copies on first use; from then on the user's copy wins. In a private
 # copy of the install, so no other test sees the files.
-[ "$(id -u)" -eq 0 ] || chmod u+w "$bin"
+unlock_folder
 mkdir -p "$work/prefix/bin" "$work/prefix/share/applications"
 cp "$bin/devcfg" "$work/prefix/bin/"
 cp "$bin/../share/applications/devcfg.desktop" "$work/prefix/share/applications/"
@@ -50,7 +37,7 @@ bin=$work/prefix/bin
 cp "$files/lang.txt" "$bin/lang.txt"
 printf '[System]\r\nLanguage=1\r\n' >"$bin/program.ini"
 rm -rf "$files"
-[ "$(id -u)" -eq 0 ] || chmod a-w "$bin"
+lock_folder
 read_once >"$work/seeded" || fail "the seeded run did not read a module: $(cat "$work/err")"
 grep -qx 'status:  数据读取完毕。' "$work/seeded" ||
     fail "the program.ini beside the program was not read: $(cat "$work/seeded")"
