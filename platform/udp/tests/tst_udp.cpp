@@ -240,10 +240,11 @@ private slots:
     // While a peer answers at once, the answer wait hands each answer on in order within
     // the same wake-up, yet gives the event loop its turn every few milliseconds.
     void realSocketsAnswerWaitLetsEventLoopRun() {
-        constexpr int Exchanges = 3000; // tens of milliseconds, several turns of the loop
+        constexpr int Exchanges = 3000; // at most; one wake-up would hand on all of them
+        constexpr int AfterTurn = 10;   // exchanges still made after the loop's turn
         const int peer = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         QVERIFY(peer >= 0);
-        const timeval stopAfter{2, 0}; // the echo ends by itself when nothing comes
+        const timeval stopAfter{1, 0}; // the echo ends by itself when nothing comes
         ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &stopAfter, sizeof stopAfter);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -279,11 +280,15 @@ private slots:
             inOrder = inOrder && datagram.data == QByteArray::number(answered);
             if (++answered == 10)
                 QTimer::singleShot(0, this, [&] { answeredWhenLoopRan = answered; });
-            if (answered < Exchanges)
+            const bool goOn = answeredWhenLoopRan < 0 || answered < answeredWhenLoopRan + AfterTurn;
+            if (answered < Exchanges && goOn)
                 socket->send(QByteArray::number(answered), loopback, peerPort);
         });
         QVERIFY(socket->send("0", loopback, peerPort));
-        QTRY_COMPARE_WITH_TIMEOUT(answered, Exchanges, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            answered == Exchanges ||
+                (answeredWhenLoopRan >= 0 && answered == answeredWhenLoopRan + AfterTurn),
+            20000);
         QVERIFY(inOrder);
         QVERIFY2(answeredWhenLoopRan >= 10 && answeredWhenLoopRan < Exchanges,
                  qPrintable(QString::number(answeredWhenLoopRan)));
