@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "CliLanguage.h"
 #include "ControlNames.h"
 #include "Desktop.h"
 #include "LocalSerialPorts.h"
@@ -110,6 +111,13 @@ template <typename Handler> void ReportEscapedError(Handler handler) {
     }
 }
 
+// Qt's own dialogs and the texts shared with the command line (the configuration file's
+// refusals) speak the window's language too.
+void UseWindowLanguage(bool chinese) {
+    platform::useQtTranslations(chinese);
+    platform::setLanguage(chinese ? platform::Language::Chinese : platform::Language::English);
+}
+
 QHBoxLayout* Centred(QWidget* widget) {
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -140,7 +148,7 @@ Tfrm_Main::Tfrm_Main(platform::UdpNetwork& network, const QString& programDir, Q
         settings, programDir, this,
         {[this] { UpdateAddrTypeFields(); }, [this](int port) { UpdatePortFields(port); }});
     SetIsChinese(settings.IsChinese);
-    platform::useQtTranslations(settings.IsChinese);
+    UseWindowLanguage(settings.IsChinese);
     ApplyMainTexts(this, GetVersionText(), settings.SearchPort);
     QGuiApplication::setApplicationDisplayName(windowTitle());
     // Placed once the menu and the status bar carry their texts and so their heights.
@@ -960,7 +968,7 @@ void Tfrm_Main::mniEnglish1Click() {
     RetranslateStatus();
     if (frm_Upgrade)
         frm_Upgrade->RetranslateInfo();
-    platform::useQtTranslations(IsChinese());
+    UseWindowLanguage(IsChinese());
 }
 
 void Tfrm_Main::mniN2Click() {

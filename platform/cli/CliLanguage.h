@@ -18,8 +18,8 @@ enum class Language { English, Chinese };
 Language localeLanguage();
 // The value of --lang: "en" or "zh".
 std::optional<Language> languageNamed(const QString& name);
-// The language every text is printed in; English until set (the window does not set it,
-// so the configuration file's checks it shares with the command line say English there).
+// The language every text is printed in; English until set. The window sets its own, so
+// the configuration file's checks it shares with the command line speak the window's.
 Language language();
 void setLanguage(Language language);
 

@@ -1,6 +1,7 @@
 // The main window's configuration files and interface choice: export of the module read
 // last, import into the panels without sending, refusal of a bad file in the window, and
 // the interface kept in program.ini.
+#include "CliLanguageChoices.h"
 #include "ControlNames.h"
 #include "GuardedApplication.h"
 #include "MainWindowBench.h"
@@ -87,6 +88,53 @@ private slots:
                  qPrintable(bench.desktop.messages.first().text));
         QCOMPARE(bench.find<QComboBox>(PortControlName(control::cbb_BaudRate, 0))->currentText(),
                  QStringLiteral("115200"));
+    }
+
+    void refusalIsSaidInTheWindowsLanguage_data() {
+        QTest::addColumn<QByteArray>("programIni");
+        QTest::addColumn<int>("languageSwitches");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("said"); // after the window's words and the file's path
+        QTest::addColumn<bool>("chinese");
+        const QByteArray english = "[System]\r\nLanguage=0\r\n";
+        const QByteArray chinese = "[System]\r\nLanguage=1\r\n";
+        const QByteArray badValue = "[port0]\nbaud_rate=7\n";
+        const QByteArray unknownKey = "[base]\nnot_a_key=1\n";
+        QTest::newRow("English") << english << 0 << badValue
+                                 << ":2: [port0] baud_rate=7: refused; accepted: one of: " << false;
+        QTest::newRow("Chinese") << chinese << 0 << badValue
+                                 << QString::fromUtf8(
+                                        ":2：[port0] baud_rate=7：不接受；可用：以下之一：")
+                                 << true;
+        QTest::newRow("switched to Chinese")
+            << english << 1 << unknownKey
+            << QString::fromUtf8(":2：[base] not_a_key：未知的键；可用：") << true;
+        QTest::newRow("switched back to English")
+            << chinese << 1 << unknownKey
+            << ":2: [base] not_a_key: unknown key; accepted: " << false;
+    }
+
+    void refusalIsSaidInTheWindowsLanguage() {
+        QFETCH(QByteArray, programIni);
+        QFETCH(int, languageSwitches);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, said);
+        QFETCH(bool, chinese);
+        MainWindowBench bench(programIni);
+        for (int i = 0; i < languageSwitches; ++i)
+            bench.trigger(control::mniEnglish1);
+        QCOMPARE(IsChinese(), chinese);
+        bench.readModule(QStringLiteral("192.168.0.7"));
+        const QString path = bench.programDir.filePath(QStringLiteral("bad.ini"));
+        writeFile(path, file);
+        bench.desktop.fileAnswers.enqueue(path);
+        bench.trigger(QString::fromLatin1(control::mniImport));
+        QCOMPARE(bench.desktop.messages.size(), 1);
+        const QString message = bench.desktop.messages.first().text;
+        const QString refused = chinese ? QString::fromUtf8("配置文件无法使用：")
+                                        : QStringLiteral("The configuration file cannot be used: ");
+        QVERIFY2(message.startsWith(refused + path + said), qPrintable(message));
+        QCOMPARE(testlanguage::hasChinese(message.toUtf8()), chinese);
     }
 
     void interfaceChoiceIsKeptInProgramIni() {
