@@ -1,19 +1,23 @@
-// Start-up: devcfg and modsetup, each from process start to its first shown frame and exit
-// (offscreen), against a bare Qt Widgets window with the same number of widgets, in the
-// same run (target: at most 1.3 times). Each is started as its own process, alternately,
-// and the medians are compared.
+// Start-up: devcfg and modsetup against a bare Qt Widgets window with the same number of
+// widgets, in the same run (target: the first frame in at most 1.3 times the bare window's).
+// Each is started as its own process, alternately, so that the machine's load drifts over
+// both alike, and the medians are compared. Two figures from the moment the bench starts
+// the process: to its first frame (painted and flushed; the target's figure) and to its
+// exit (the first frame plus closing and teardown).
 //
 //   bench_startup [DEVCFG [MODSETUP]]   times each with --quit-after-first-frame against
 //                                        the bare window
 //   bench_startup --bare N              the bare window with N widgets (a child of the run)
 //
-// PROGRAM --quit-after-first-frame: once the main window has painted its first frame, the
-// program prints "widgets: N" (QApplication::allWidgets().size()) and closes through its
-// normal close path, exit code 0.
+// PROGRAM --quit-after-first-frame (QuitAfterFirstFrame.h): after its first frame the
+// program prints "first frame: T ns" on the steady clock, which is the system's monotonic
+// clock shared by all processes, and "widgets: N", then closes, exit code 0. The bare window
+// goes through the same code.
+#include "QuitAfterFirstFrame.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,30 +28,15 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
 constexpr int Rounds = 21; // the medians of fewer swing by +-0.2 on a shared machine
 constexpr int ChildTimeoutMs = 30000;
-
-// Quits the application after the watched window has painted once.
-class FirstFrameQuit : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return false;
-    }
-};
 
 // Labels, edits, lists and buttons in a grid until the application holds `widgets`
 // widgets in all, their inner widgets included. devcfg's menu always names the other
@@ -81,36 +70,50 @@ int runBareWindow(int widgets) {
         }
         grid->addWidget(widget, i / 8, i % 8);
     }
-    FirstFrameQuit quitter;
-    window.installEventFilter(&quitter);
+    platform::quitAfterFirstFrame(window);
     window.resize(807, 586);
     window.show();
-    const int result = QApplication::exec();
-    std::printf("widgets: %lld\n", static_cast<long long>(QApplication::allWidgets().size()));
-    return result;
+    return QApplication::exec();
 }
 
+qint64 steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A child's times from just before it was started; -1: the child failed.
 struct Run {
-    qint64 ns = -1; // -1: the child failed
+    qint64 firstFrameNs = -1;
+    qint64 exitNs = -1;
     QString output;
 };
+
+qint64 firstFrameAt(const QString& output) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("first frame: (\\d+) ns")).match(output);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
 
 Run timeChild(const QString& program, const QStringList& arguments, const QString& workDir) {
     QProcess child;
     child.setWorkingDirectory(workDir);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 startedNs = steadyNs();
     child.start(program, arguments);
     const bool finished = child.waitForFinished(ChildTimeoutMs);
-    const qint64 ns = timer.nsecsElapsed();
+    const qint64 exitNs = steadyNs() - startedNs;
     if (!finished)
         child.kill();
     child.waitForFinished();
     Run run;
     run.output = QString::fromLocal8Bit(child.readAll());
-    if (finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        run.ns = ns;
+    const qint64 frameNs = firstFrameAt(run.output);
+    if (finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+        frameNs >= startedNs) {
+        run.firstFrameNs = frameNs - startedNs;
+        run.exitNs = exitNs;
+    }
     return run;
 }
 
@@ -123,6 +126,16 @@ int widgetCount(const QString& output) {
 double medianMs(QList<qint64> samples) {
     std::sort(samples.begin(), samples.end());
     return samples.at(samples.size() / 2) / 1e6;
+}
+
+// Prints one figure's medians and their ratio; the ratio.
+double printFigure(const char* name, const char* figure, const QList<qint64>& programNs,
+                   const QList<qint64>& bareNs) {
+    const double programMs = medianMs(programNs), bareMs = medianMs(bareNs);
+    const double ratio = programMs / bareMs;
+    std::printf("  to %-11s %s %7.2f  bare %7.2f  ratio %.2f\n", figure, name, programMs, bareMs,
+                ratio);
+    return ratio;
 }
 
 // A program under test and the files it needs beside it.
@@ -158,7 +171,7 @@ bool compare(const Program& program) {
     const QStringList arguments{QStringLiteral("--quit-after-first-frame")};
     const Run first = timeChild(path, arguments, work.path()); // also writes its files once
     const int widgets = widgetCount(first.output);
-    if (first.ns < 0 || widgets == 0) {
+    if (first.firstFrameNs < 0 || widgets == 0) {
         std::fprintf(stderr, "%s --quit-after-first-frame failed or printed no widget count:\n%s\n",
                      name, qPrintable(first.output));
         return false;
@@ -167,26 +180,26 @@ bool compare(const Program& program) {
     const QString self = QCoreApplication::applicationFilePath();
     timeChild(self, bareArguments, work.path()); // the same warm-up for the bare window
 
-    QList<qint64> programNs, bareNs;
+    QList<qint64> programFrameNs, bareFrameNs, programExitNs, bareExitNs;
     for (int round = 0; round < Rounds; ++round) {
         const Run run = timeChild(path, arguments, work.path());
         const Run bare = timeChild(self, bareArguments, work.path());
-        if (run.ns < 0 || bare.ns < 0) {
+        if (run.firstFrameNs < 0 || bare.firstFrameNs < 0) {
             std::fprintf(stderr, "a child failed:\n%s\n%s\n", qPrintable(run.output),
                          qPrintable(bare.output));
             return false;
         }
-        programNs.append(run.ns);
-        bareNs.append(bare.ns);
+        programFrameNs.append(run.firstFrameNs);
+        bareFrameNs.append(bare.firstFrameNs);
+        programExitNs.append(run.exitNs);
+        bareExitNs.append(bare.exitNs);
     }
-    const double programMs = medianMs(programNs), bareMs = medianMs(bareNs);
-    const double ratio = programMs / bareMs;
-    std::printf("%s widgets: %d (bare window: %d)\n", name, widgets,
-                widgetCount(timeChild(self, bareArguments, work.path()).output));
-    std::printf("%s to first frame and exit: %8.2f ms (median of %d)\n", name, programMs, Rounds);
-    std::printf("bare window, same widget count: %8.2f ms (median of %d)\n", bareMs, Rounds);
-    std::printf("ratio %s / bare: %.2f (target <= 1.30)\n", name, ratio);
-    return ratio <= 1.3;
+    std::printf("%s widgets: %d (bare window: %d); medians of %d, ms from the start\n", name,
+                widgets, widgetCount(timeChild(self, bareArguments, work.path()).output), Rounds);
+    const double frameRatio = printFigure(name, "first frame", programFrameNs, bareFrameNs);
+    printFigure(name, "exit", programExitNs, bareExitNs);
+    std::printf("ratio %s / bare, first frame: %.2f (target <= 1.30)\n", name, frameRatio);
+    return frameRatio <= 1.3;
 }
 
 } // namespace

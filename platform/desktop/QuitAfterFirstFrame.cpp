@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 
 namespace platform {
@@ -28,6 +29,10 @@ protected:
 
 private:
     static void finish(QWidget& window) {
+        // The system's monotonic clock, shared with the process that started this one.
+        const auto frameNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        std::printf("first frame: %lld ns\n", static_cast<long long>(frameNs.count()));
         std::printf("widgets: %lld\n", static_cast<long long>(QApplication::allWidgets().size()));
         std::fflush(stdout);
         window.close();

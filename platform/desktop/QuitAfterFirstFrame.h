@@ -1,7 +1,8 @@
 // The unattended run of `devcfg --quit-after-first-frame` (and modsetup's): once the main
-// window has painted its first frame, print "widgets: N" (every widget of the application)
-// and close through the window's normal close path. The start-up benchmark times it from
-// process start.
+// window's first frame is painted and flushed, print "first frame: T ns" (the steady clock,
+// CLOCK_MONOTONIC on Linux) and "widgets: N" (every widget of the application), then close
+// through the window's normal close path. The start-up benchmark times both the first frame
+// and the exit from the moment it starts the process.
 #pragma once
 
 class QWidget;
