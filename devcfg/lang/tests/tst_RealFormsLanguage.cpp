@@ -2,6 +2,7 @@
 // sets switches and comes back, selections stay, the status panels follow.
 #include "CaptionSnapshot.h"
 #include "ControlNames.h"
+#include "TestFiles.h"
 #include "VirtualLan.h"
 #include "frmAbout.h"
 #include "frmLog.h"
@@ -17,6 +18,13 @@ using namespace langtest;
 
 namespace {
 
+// A program folder whose settings start the window in English: without them a new
+// user's language would follow the caller's locale.
+QString EnglishProgramDir(const QTemporaryDir& dir) {
+    testfiles::writeAll(dir.filePath(QStringLiteral("program.ini")), "[System]\r\nLanguage=0\r\n");
+    return dir.path();
+}
+
 // The four forms, created in the program's order on a virtual LAN.
 // With occupiedPort, another socket holds that port before the main window binds.
 struct ProgramForms {
@@ -25,8 +33,6 @@ struct ProgramForms {
           portHolder(Occupy(pc, occupiedPort)), main(pc, programDir), about(programDir),
           log(main.Settings()), upgrade(pc, UpgradeSelection{}) {
         main.SetDialogs(&about, &log, &upgrade);
-        if (IsChinese())
-            LanguageCommand();
     }
 
     static std::unique_ptr<platform::UdpSocket> Occupy(platform::UdpNetwork& network,
@@ -73,14 +79,14 @@ private slots:
 
 void TestRealFormsLanguage::mainWindowNamesEveryCaptionedControl() {
     QTemporaryDir dir;
-    ProgramForms forms(dir.path());
+    ProgramForms forms(EnglishProgramDir(dir));
     for (const QString& name : MainCaptionedControls())
         QVERIFY2(forms.main.findChild<QObject*>(name), qPrintable(name));
 }
 
 void TestRealFormsLanguage::languageCommandTwiceRestoresEveryForm() {
     QTemporaryDir dir;
-    ProgramForms forms(dir.path());
+    ProgramForms forms(EnglishProgramDir(dir));
     forms.Select(control::cbb_AddrType, 1);
     forms.Select(PortControlName(control::cbb_TCPStyle, 0), 2);
     forms.Select(PortControlName(control::cbb_TCPStyle, 1), 1);
@@ -115,7 +121,7 @@ void TestRealFormsLanguage::languageCommandTwiceRestoresEveryForm() {
 
 void TestRealFormsLanguage::portPanelRebuiltAfterPortInUse() {
     QTemporaryDir dir;
-    ProgramForms forms(dir.path(), 1901);
+    ProgramForms forms(EnglishProgramDir(dir), 1901);
     QVERIFY(forms.portHolder->isBound());
     QVERIFY(
         Caption(&forms.main, StatusPanelName(StatusPanel::SearchPort)).endsWith(" Port In Use!"));

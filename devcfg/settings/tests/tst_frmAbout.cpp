@@ -40,7 +40,14 @@ QLabel* label(Tfrm_About& about, const char* name) {
 class TestFrmAbout : public QObject {
     Q_OBJECT
 
+public:
+    // Before the application starts: the designed size holds with the Latin default font,
+    // and fontconfig would pick a wider CJK one under a Chinese locale (LC_CTYPE).
+    static void initMain() { qputenv("FC_LANG", "en"); }
+
 private slots:
+    // English unless a test chooses: a new user's language would follow the caller's locale.
+    void init() { devcfg::SetIsChinese(false); }
     void hasItsControls();
     void showsTextsAndVersion();
     void builtInPictureIsDrawnHere();
