@@ -6,7 +6,8 @@ bin=$1/bin work=$2
 rm -rf "$work"
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+# A new user's language follows the locale: English here, whatever the caller's.
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C
 files="$XDG_CONFIG_HOME/devcfg"
 fail() { echo "devcfg: $*" >&2; exit 1; }
 

@@ -3,6 +3,8 @@
 # program's --help shows, every command word that its `help` lists with each word's
 # options, and every file that --help says it uses.
 set -u
+# The help's headings it reads (Commands:, Files:) are the English ones.
+export LC_ALL=C
 program=$1 page=$2
 name=$(basename "$program")
 fail() { echo "$page: $*" >&2; exit 1; }
