@@ -46,6 +46,7 @@ packages=(
     ncat
     valgrind
     ser2net
+    locales
 )
 
 missing_packages() {
@@ -74,6 +75,22 @@ install_missing() {
     [ -z "$made_policy" ] || $sudo rm -f "$policy"
 }
 
+# The Chinese runs of the tests (LANG=zh_CN.UTF-8) need the locale itself: without it the
+# C library stays in C (its messages, its character set) while Qt reads Chinese.
+has_chinese_locale() { locale -a | grep -ix 'zh_CN\.utf-\{0,1\}8' >/dev/null; }
+
+install_chinese_locale() {
+    has_chinese_locale && return
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
+}
+
+prepare() {
+    install_missing
+    install_chinese_locale
+}
+
 build_tree() { # dir [cmake options...]
     local dir="$1"; shift
     cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
@@ -89,19 +106,20 @@ case "$mode" in
     check)
         missing="$(missing_packages)"
         [ -z "$missing" ] || { echo "missing packages:" $missing >&2; exit 1; }
+        has_chinese_locale || { echo "missing locale: zh_CN.UTF-8" >&2; exit 1; }
         echo "all packages installed" >&2
         ;;
     packages)
-        install_missing
+        prepare
         ;;
     demo)
-        install_missing
+        prepare
         program="${2:-devcfg}"
         build_tree "$build"
         exec "$build/$program/app/$program" --demo
         ;;
     test)
-        install_missing
+        prepare
         # Every check once: the formatting first (seconds); one gcc build for what needs
         # the plain programs (every test but the unit and widget ones: end-to-end,
         # install, set-up), clang-tidy's compile database and valgrind memcheck of the
