@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <QTest>
 
 #include <algorithm>
 
@@ -56,6 +57,50 @@ inline bool hasChinese(const QByteArray& text) {
         return (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) ||
                (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
     });
+}
+
+// A command, its exit code and a piece of what it says in each language.
+struct Said {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    QByteArray english;
+    QByteArray chinese;
+};
+
+// A test's data that runs each command under each choice: the columns and a row a pair.
+inline void addRowsUnderEveryChoice(const QList<Said>& commands) {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("english");
+    QTest::addColumn<QByteArray>("chinese");
+    QTest::addColumn<int>("choice");
+    for (const Said& command : commands) {
+        for (int choice = 0; choice < choices().size(); ++choice)
+            QTest::addRow("%s, %s", command.name, choices()[choice].name)
+                << command.arguments << command.exitCode << command.english << command.chinese
+                << choice;
+    }
+}
+
+// Applies the current row's choice; its option goes after the row's arguments.
+inline const Choice& applyRowChoice() {
+    QFETCH(int, choice);
+    apply(choices()[choice]);
+    return choices()[choice];
+}
+
+// What the row's command ended with and said (stdout and stderr), against the row: its
+// text in the language chosen, and no Chinese at all in English.
+inline void compareWithRow(int status, const QByteArray& said) {
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, english);
+    QFETCH(QByteArray, chinese);
+    QFETCH(int, choice);
+    const bool inChinese = choices()[choice].chinese;
+    QCOMPARE(status, exitCode);
+    QVERIFY2(said.contains(inChinese ? chinese : english), said);
+    QCOMPARE(hasChinese(said), inChinese);
 }
 
 } // namespace testlanguage

@@ -292,19 +292,7 @@ private slots:
     // is not there, a file's line, a module that does not answer, a batch's outcome and summary, a
     // table's headings and a help text.
     void textsInTheLanguageChosen_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QByteArray>("english");
-        QTest::addColumn<QByteArray>("chinese");
-        QTest::addColumn<QStringList>("option");
-        QTest::addColumn<int>("choice");
-        const struct {
-            const char* name;
-            QStringList arguments;
-            int exitCode;
-            QByteArray english;
-            QByteArray chinese;
-        } commands[] = {
+        testlanguage::addRowsUnderEveryChoice({
             {"usage error",
              {"read"},
              2,
@@ -332,32 +320,17 @@ private slots:
              "1 个成功，1 个失败"},
             {"table", {"search", "--expect", "4"}, 0, "NAME", "设备名称"},
             {"help", {"help", "write"}, 0, "Usage: devcfg write", "用法：devcfg write"},
-        };
-        for (const auto& command : commands) {
-            for (int choice = 0; choice < testlanguage::choices().size(); ++choice)
-                QTest::addRow("%s, %s", command.name, testlanguage::choices()[choice].name)
-                    << command.arguments << command.exitCode << command.english << command.chinese
-                    << testlanguage::choices()[choice].option << choice;
-        }
+        });
     }
     void textsInTheLanguageChosen() {
         QFETCH(QStringList, arguments);
-        QFETCH(int, exitCode);
-        QFETCH(QByteArray, english);
-        QFETCH(QByteArray, chinese);
-        QFETCH(QStringList, option);
-        QFETCH(int, choice);
-        const testlanguage::Choice& chosen = testlanguage::choices()[choice];
         testfiles::writeAll(path("port.ini"), "[port0]\nlocal_port=4321\n");
         testfiles::writeAll(path("bad.ini"), "[base]\nno_such_key=1\n");
         arguments.replaceInStrings(QRegularExpression(QStringLiteral("^(none|port|bad)\\.ini$")),
                                    path(QStringLiteral("\\1.ini")));
-        testlanguage::apply(chosen);
-        const ConsoleText text = run(arguments + option);
-        const QByteArray said = text.out + text.err;
-        QCOMPARE(text.exitCode, exitCode);
-        QVERIFY2(said.contains(chosen.chinese ? chinese : english), said);
-        QCOMPARE(testlanguage::hasChinese(said), chosen.chinese);
+        const testlanguage::Choice& chosen = testlanguage::applyRowChoice();
+        const ConsoleText text = run(arguments + chosen.option);
+        testlanguage::compareWithRow(text.exitCode, text.out + text.err);
     }
 
     // JSON keys and values, the reasons of failures included, do not depend on the language;

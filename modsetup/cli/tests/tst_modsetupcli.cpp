@@ -275,21 +275,9 @@ private slots:
     // is not there, a module that does not answer, a batch's summary, a table's headings
     // and a help text.
     void textsInTheLanguageChosen_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QByteArray>("english");
-        QTest::addColumn<QByteArray>("chinese");
-        QTest::addColumn<QStringList>("option");
-        QTest::addColumn<int>("choice");
         const QStringList write{"write", "--lan",  "00D01A2B3C01", "--lan", "00D01A2B3C99",
                                 "--in",  "in.ini", "--timeout",    "300"};
-        const struct {
-            const char* name;
-            QStringList arguments;
-            int exitCode;
-            QByteArray english;
-            QByteArray chinese;
-        } commands[] = {
+        testlanguage::addRowsUnderEveryChoice({
             {"usage error",
              {"read"},
              2,
@@ -305,28 +293,13 @@ private slots:
             {"batch", write, 3, "modsetup: 1 succeeded, 1 failed", "modsetup: 1 个成功，1 个失败"},
             {"table", {"search"}, 0, "VERSION", "版本"},
             {"help", {"help", "write"}, 0, "Usage: modsetup write", "用法：modsetup write"},
-        };
-        for (const auto& command : commands) {
-            for (int choice = 0; choice < testlanguage::choices().size(); ++choice)
-                QTest::addRow("%s, %s", command.name, testlanguage::choices()[choice].name)
-                    << command.arguments << command.exitCode << command.english << command.chinese
-                    << testlanguage::choices()[choice].option << choice;
-        }
+        });
     }
     void textsInTheLanguageChosen() {
         QFETCH(QStringList, arguments);
-        QFETCH(int, exitCode);
-        QFETCH(QByteArray, english);
-        QFETCH(QByteArray, chinese);
-        QFETCH(QStringList, option);
-        QFETCH(int, choice);
-        const testlanguage::Choice& chosen = testlanguage::choices()[choice];
-        testlanguage::apply(chosen);
-        const ConsoleText text = runOnDemo(arguments + option);
-        const QByteArray said = text.out + text.err;
-        QCOMPARE(text.exitCode, exitCode);
-        QVERIFY2(said.contains(chosen.chinese ? chinese : english), said);
-        QCOMPARE(testlanguage::hasChinese(said), chosen.chinese);
+        const testlanguage::Choice& chosen = testlanguage::applyRowChoice();
+        const ConsoleText text = runOnDemo(arguments + chosen.option);
+        testlanguage::compareWithRow(text.exitCode, text.out + text.err);
     }
 
     // JSON keys and values, the reasons of failures included, do not depend on the language;
