@@ -17,6 +17,7 @@ namespace devcfg {
 inline constexpr char ProgramName[] = "devcfg";
 
 struct Session {
+    QString word;
     platform::ParsedCommand command;
     ToolSettings settings;
     platform::UdpNetwork& network;
@@ -24,6 +25,9 @@ struct Session {
 
     // One line on stderr.
     void say(const QString& line) const;
+    // The line with the hint to this command's help, as the parser's own errors have it;
+    // ExitUsage.
+    int usageError(const QString& message) const;
 };
 
 // A module a command acts on, with its search reply when a search found it.

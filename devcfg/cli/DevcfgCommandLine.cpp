@@ -106,10 +106,16 @@ bool prepare(Session& session, int* exitCode) {
             QStringList names;
             for (const platform::LocalInterface& local : session.network.interfaces())
                 names << local.name;
-            session.say(platform::texts::NoBroadcast.text().arg(interfaceName) +
-                        texts::InterfaceAccepted.text().arg(names.join(QStringLiteral(", "))));
-            *exitCode =
-                command.interfaceName.isEmpty() ? platform::ExitFailure : platform::ExitUsage;
+            const QString problem =
+                platform::texts::NoBroadcast.text().arg(interfaceName) +
+                texts::InterfaceAccepted.text().arg(names.join(QStringLiteral(", ")));
+            // A name from the settings file is no usage error of this command line.
+            if (command.interfaceName.isEmpty()) {
+                session.say(problem);
+                *exitCode = platform::ExitFailure;
+            } else {
+                *exitCode = session.usageError(problem);
+            }
             return false;
         }
         session.network.setBroadcastInterface(via);
@@ -156,6 +162,10 @@ void Session::say(const QString& line) const {
     platform::printError(QString::fromLatin1(ProgramName), line);
 }
 
+int Session::usageError(const QString& message) const {
+    return platform::usageError(QString::fromLatin1(ProgramName), word, message);
+}
+
 bool isCommandWord(const QString& word) {
     return platform::findCommand(commandDefinitions(), word) != nullptr;
 }
@@ -171,7 +181,7 @@ int runCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
         realNetwork = platform::createRealUdpNetwork();
         network = realNetwork.get();
     }
-    Session session{std::move(line.command), {}, *network, nullptr};
+    Session session{line.word, std::move(line.command), {}, *network, nullptr};
     LoadSystemSettings(session.settings, programDir);
     int exitCode = platform::ExitFailure;
     if (!prepare(session, &exitCode))
@@ -181,12 +191,11 @@ int runCommandLine(const QStringList& arguments, platform::UdpNetwork* network,
 
 std::optional<QList<Target>> resolveTargets(Session& session, const QStringList& arguments,
                                             int* exitCode) {
-    *exitCode = platform::ExitUsage;
     QList<Target> targets;
     if (arguments.size() == 1 &&
         arguments.first().compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
         if (!session.command.yes && !platform::stderrIsTerminal()) {
-            session.say(texts::AllNeedsYes.text());
+            *exitCode = session.usageError(texts::AllNeedsYes.text());
             return std::nullopt;
         }
         const QList<SearchRow> rows = session.client->search(SearchTimeoutMs);
@@ -208,7 +217,8 @@ std::optional<QList<Target>> resolveTargets(Session& session, const QStringList&
     for (const QString& argument : arguments) {
         const std::optional<platform::MacBytes> mac = platform::parseMacArgument(argument);
         if (!mac) {
-            session.say(texts::NotMacOrAll.text().arg(argument, platform::texts::MacForms.text()));
+            *exitCode = session.usageError(
+                texts::NotMacOrAll.text().arg(argument, platform::texts::MacForms.text()));
             return std::nullopt;
         }
         targets.append({*mac, std::nullopt});

@@ -224,8 +224,7 @@ int runSearch(Session& session) {
                              ? command.value(QStringLiteral("expect")).toInt(&expectOk)
                              : 0;
     if (!expectOk || expected < 0) {
-        return platform::usageError(QString::fromLatin1(ProgramName), QStringLiteral("search"),
-                                    texts::ExpectNumber.text());
+        return session.usageError(texts::ExpectNumber.text());
     }
     const QList<SearchRow> rows =
         session.client->search(command.timeoutMs, [expected](const QList<SearchRow>& found) {
@@ -309,9 +308,8 @@ int runRead(Session& session) {
 int runWrite(Session& session) {
     const platform::ParsedCommand& command = session.command;
     if (!command.isSet(QStringLiteral("in")))
-        return platform::usageError(QString::fromLatin1(ProgramName), QStringLiteral("write"),
-                                    platform::texts::NeedsArgument.text().arg(
-                                        QStringLiteral("write"), QStringLiteral("--in FILE")));
+        return session.usageError(platform::texts::NeedsArgument.text().arg(
+            QStringLiteral("write"), QStringLiteral("--in FILE")));
     QString error;
     const std::optional<WritePlan> plan = planWrite(session, &error);
     if (!plan) {
@@ -323,7 +321,7 @@ int runWrite(Session& session) {
     if (command.positional.isEmpty() && plan->table)
         targets = tableTargets(*plan);
     else if (command.positional.isEmpty())
-        session.say(texts::WriteNeedsModules.text());
+        exitCode = session.usageError(texts::WriteNeedsModules.text());
     else
         targets = resolveTargets(session, command.positional, &exitCode);
     if (!targets)

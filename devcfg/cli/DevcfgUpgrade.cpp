@@ -88,13 +88,10 @@ int runUpgrade(Session& session) {
     const platform::ParsedCommand& command = session.command;
     const QString ip = command.value(QStringLiteral("ip"));
     if (!command.isSet(QStringLiteral("image")))
-        return platform::usageError(QString::fromLatin1(ProgramName), QStringLiteral("upgrade"),
-                                    platform::texts::NeedsArgument.text().arg(
-                                        QStringLiteral("upgrade"), QStringLiteral("--image FILE")));
-    if (!ip.isEmpty() && (command.positional.size() != 1 || platform::Ipv4Address(ip).isNull())) {
-        session.say(texts::IpForOne.text());
-        return platform::ExitUsage;
-    }
+        return session.usageError(platform::texts::NeedsArgument.text().arg(
+            QStringLiteral("upgrade"), QStringLiteral("--image FILE")));
+    if (!ip.isEmpty() && (command.positional.size() != 1 || platform::Ipv4Address(ip).isNull()))
+        return session.usageError(texts::IpForOne.text());
     if (const QString problem = imageProblem(command.value(QStringLiteral("image")));
         !problem.isEmpty()) {
         session.say(problem + platform::texts::NothingSent.text());

@@ -142,6 +142,7 @@ ParameterArea areaOf(const ConfigRecord& record) {
 }
 
 struct Session {
+    QString word;
     platform::ParsedCommand command;
     platform::UdpNetwork& network;
     platform::SerialPort& serialPort;
@@ -188,7 +189,8 @@ std::optional<QList<MacAddress>> lanTargets(const Session& session) {
     for (const QString& text : session.command.values(QStringLiteral("lan"))) {
         const auto mac = platform::parseMacArgument(text);
         if (!mac) {
-            say(platform::texts::NotMac.text().arg(text, platform::texts::MacForms.text()));
+            usage(session.word,
+                  platform::texts::NotMac.text().arg(text, platform::texts::MacForms.text()));
             return std::nullopt;
         }
         macs.append(*mac);
@@ -210,7 +212,7 @@ std::optional<SerialTarget> serialTarget(const Session& session) {
     bool ok = false;
     const int com = command.value(QStringLiteral("com")).toInt(&ok);
     if (!ok || com < 1) {
-        say(texts::ComNumber.text().arg(command.value(QStringLiteral("com"))));
+        usage(session.word, texts::ComNumber.text().arg(command.value(QStringLiteral("com"))));
         return std::nullopt;
     }
     return SerialTarget{session.saved.comDevice, QString::number(com)};
@@ -549,13 +551,10 @@ int runCommandLine(const QStringList& arguments, platform::UdpNetwork& network,
     if (line.exitCode)
         return *line.exitCode;
     const QString& word = line.word;
-    Session session{std::move(line.command),
-                    network,
-                    serialPort,
-                    programDir,
-                    loadlang(programDir).value_or(LangTable::parse({})),
-                    {},
-                    {}};
+    Session session{word,       std::move(line.command),
+                    network,    serialPort,
+                    programDir, loadlang(programDir).value_or(LangTable::parse({})),
+                    {},         {}};
     // The exchanges' lines (a serial port's outcome) come from lang.txt; a JSON document
     // carries them in English, as it does every value.
     const bool chinese =

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace testlanguage {
 
@@ -57,6 +58,14 @@ inline bool hasChinese(const QByteArray& text) {
         return (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) ||
                (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
     });
+}
+
+// The end of every usage error of program's command word, under LC_ALL in each language:
+// the hint to that word's help.
+inline QList<std::pair<QByteArray, QByteArray>> usageHintEndings(const QString& program,
+                                                                 const QString& word) {
+    return {{"C", QStringLiteral(" (see `%1 help %2`)\n").arg(program, word).toUtf8()},
+            {"zh_CN.UTF-8", QStringLiteral("（见 `%1 help %2`）\n").arg(program, word).toUtf8()}};
 }
 
 // A command, its exit code and a piece of what it says in each language.

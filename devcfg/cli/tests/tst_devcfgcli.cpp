@@ -171,31 +171,44 @@ private slots:
             QVERIFY2(text.err.contains(remedy), text.err);
     }
 
+    // Every usage error ends with the hint to its command's help, in either language.
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("unknown command") << QStringList{"frobnicate"};
-        QTest::newRow("unknown option") << QStringList{"search", "--fast"};
-        QTest::newRow("unknown language") << QStringList{"search", "--lang", "fr"};
-        QTest::newRow("language without a value") << QStringList{"search", "--lang"};
-        QTest::newRow("help of no command") << QStringList{"help", "frobnicate"};
-        QTest::newRow("read without a MAC") << QStringList{"read"};
-        QTest::newRow("read of two") << QStringList{"read", K3x, K2x};
-        QTest::newRow("not a MAC") << QStringList{"save", "00:1A:2B"};
-        QTest::newRow("all without --yes") << QStringList{"reset", "all"};
-        QTest::newRow("write without --in") << QStringList{"write", K3x};
-        QTest::newRow("expect no number") << QStringList{"search", "--expect", "some"};
-        QTest::newRow("timeout no number") << QStringList{"search", "--timeout", "soon"};
-        QTest::newRow("upgrade without --image") << QStringList{"upgrade", K3x};
+        QTest::addColumn<QString>("word");
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << "help";
+        QTest::newRow("unknown option") << QStringList{"search", "--fast"} << "search";
+        QTest::newRow("unknown language") << QStringList{"search", "--lang", "fr"} << "search";
+        QTest::newRow("language without a value") << QStringList{"search", "--lang"} << "search";
+        QTest::newRow("help of no command") << QStringList{"help", "frobnicate"} << "help";
+        QTest::newRow("read without a MAC") << QStringList{"read"} << "read";
+        QTest::newRow("read of two") << QStringList{"read", K3x, K2x} << "read";
+        QTest::newRow("not a MAC") << QStringList{"save", "00:1A:2B"} << "save";
+        QTest::newRow("all without --yes") << QStringList{"reset", "all"} << "reset";
+        QTest::newRow("write without --in") << QStringList{"write", K3x} << "write";
+        QTest::newRow("write of no module") << QStringList{"write", "--in", "in.ini"} << "write";
+        QTest::newRow("expect no number") << QStringList{"search", "--expect", "some"} << "search";
+        QTest::newRow("timeout no number")
+            << QStringList{"search", "--timeout", "soon"} << "search";
+        QTest::newRow("upgrade without --image") << QStringList{"upgrade", K3x} << "upgrade";
         QTest::newRow("--ip for two")
-            << QStringList{"upgrade", K3x, K2x, "--image", "f", "--ip", "192.168.0.7"};
-        QTest::newRow("no such interface") << QStringList{"search", "--interface", "nosuch0"};
+            << QStringList{"upgrade", K3x, K2x, "--image", "f", "--ip", "192.168.0.7"} << "upgrade";
+        QTest::newRow("--ip no address")
+            << QStringList{"upgrade", K3x, "--image", "f", "--ip", "192.168.0"} << "upgrade";
+        QTest::newRow("no such interface")
+            << QStringList{"search", "--interface", "nosuch0"} << "search";
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);
-        const ConsoleText text = run(arguments);
-        QCOMPARE(text.exitCode, 2);
-        QVERIFY(text.out.isEmpty());
-        QVERIFY(!text.err.isEmpty());
+        QFETCH(QString, word);
+        testfiles::writeAll(path("in.ini"), "[port0]\nlocal_port=4321\n");
+        arguments.replaceInStrings(QStringLiteral("in.ini"), path("in.ini"));
+        for (const auto& [lcAll, ending] : testlanguage::usageHintEndings("devcfg", word)) {
+            qputenv("LC_ALL", lcAll);
+            const ConsoleText text = run(arguments);
+            QCOMPARE(text.exitCode, 2);
+            QVERIFY(text.out.isEmpty());
+            QVERIFY2(text.err.endsWith(ending), text.err);
+        }
         QCOMPARE(m_datagrams, 0);
     }
 

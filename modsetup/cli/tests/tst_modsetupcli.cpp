@@ -253,23 +253,37 @@ private slots:
         QVERIFY(text.out.isEmpty());
     }
 
+    // Every usage error ends with the hint to its command's help, in either language.
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("no address") << QStringList{"read"};
-        QTest::newRow("two addresses") << QStringList{"read", "--com", "1", "--device", "/dev/x"};
-        QTest::newRow("version over the LAN") << QStringList{"version", "--lan", "00D01A2B3C03"};
-        QTest::newRow("bad MAC") << QStringList{"read", "--lan", "00D0"};
-        QTest::newRow("bad COM") << QStringList{"version", "--com", "zero"};
-        QTest::newRow("unknown option") << QStringList{"search", "--fast"};
-        QTest::newRow("unknown language") << QStringList{"search", "--lang=fr"};
-        QTest::newRow("unknown command") << QStringList{"frobnicate"};
+        QTest::addColumn<QString>("word");
+        QTest::newRow("no address") << QStringList{"read"} << "read";
+        QTest::newRow("two addresses")
+            << QStringList{"read", "--com", "1", "--device", "/dev/x"} << "read";
+        QTest::newRow("version over the LAN")
+            << QStringList{"version", "--lan", "00D01A2B3C03"} << "version";
+        QTest::newRow("bad MAC") << QStringList{"read", "--lan", "00D0"} << "read";
+        QTest::newRow("bad MAC in a write")
+            << QStringList{"write", "--lan", "00D0", "--in", "in.ini"} << "write";
+        QTest::newRow("bad COM") << QStringList{"version", "--com", "zero"} << "version";
+        QTest::newRow("write without --in")
+            << QStringList{"write", "--lan", "00D01A2B3C01"} << "write";
+        QTest::newRow("no such interface")
+            << QStringList{"search", "--interface", "nosuch0"} << "search";
+        QTest::newRow("unknown option") << QStringList{"search", "--fast"} << "search";
+        QTest::newRow("unknown language") << QStringList{"search", "--lang=fr"} << "search";
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << "help";
     }
     void usageErrors() {
         QFETCH(QStringList, arguments);
-        sim::ModsetupDemo demo;
-        const auto port = platform::createSerialPort();
-        QTemporaryDir dir;
-        QCOMPARE(runCommandLine(arguments, demo.pcNetwork(), *port, dir.path()), 2);
+        QFETCH(QString, word);
+        for (const auto& [lcAll, ending] : testlanguage::usageHintEndings("modsetup", word)) {
+            qputenv("LC_ALL", lcAll);
+            const ConsoleText text = runOnDemo(arguments);
+            QCOMPARE(text.exitCode, 2);
+            QVERIFY(text.out.isEmpty());
+            QVERIFY2(text.err.endsWith(ending), text.err);
+        }
     }
     // Each kind of text in the language chosen, and only in it: a usage error, a file that
     // is not there, a module that does not answer, a batch's summary, a table's headings
