@@ -208,7 +208,7 @@ std::optional<QList<Target>> resolveTargets(Session& session, const QStringList&
         }
         if (!session.command.yes &&
             !platform::confirmOnTerminal(texts::ConfirmAll.text().arg(targets.size()))) {
-            session.say(texts::NothingDone.text());
+            session.say(platform::texts::NothingDone.text());
             *exitCode = platform::ExitFailure;
             return std::nullopt;
         }

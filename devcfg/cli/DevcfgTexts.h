@@ -53,7 +53,6 @@ inline constexpr CliText SearchPortHeld{"搜索端口：%1；请关闭devcfg窗�
 inline constexpr CliText AllNeedsYes{"`all`会作用于找到的每个模块：没有终端可以询问时请加 --yes", "`all` acts on every module found: add --yes when no terminal can ask"};
 inline constexpr CliText NoModuleAnsweredSearch{"没有模块应答搜索", "no module answered the search"};
 inline constexpr CliText ConfirmAll{"对找到的全部%1个模块操作吗？", "Act on all %1 modules found?"};
-inline constexpr CliText NothingDone{"未做任何操作", "nothing done"};
 inline constexpr CliText NotMacOrAll{"“%1”不是MAC地址；可用格式：%2 或 all", "\"%1\" is not a MAC address; accepted: %2 or all"};
 inline constexpr CliText CannotSend{"无法发送：", "cannot send: "};
 

@@ -66,11 +66,12 @@ QList<CommandDefinition> commandDefinitions() {
          0,
          0},
         {QStringLiteral("reset-all"),
-         QStringLiteral("[--new-password-file FILE]"),
+         QStringLiteral("[--new-password-file FILE] [--yes]"),
          texts::ResetAllSummary.text(),
          QStringLiteral("modsetup reset-all --json"),
          {{QStringLiteral("new-password-file"), QStringLiteral("FILE"),
-           texts::NewPasswordOption.text()}},
+           texts::NewPasswordOption.text()},
+          {QStringLiteral("yes"), {}, texts::ResetAllYesOption.text()}},
          0,
          0},
         {QStringLiteral("version"),
@@ -91,7 +92,7 @@ QList<CommandDefinition> commandDefinitions() {
 }
 
 platform::CommonOptions commonOptions() {
-    return {ReplyWindowMs, false, QStringLiteral("MODSETUP_PASSWORD")};
+    return {ReplyWindowMs, false, QStringLiteral("MODSETUP_PASSWORD"), false};
 }
 
 void say(const QString& line) {
@@ -469,6 +470,12 @@ int runResetAll(Session& session) {
             : std::optional(session.password);
     if (!newPassword) {
         say(error);
+        return platform::ExitFailure;
+    }
+    // A person at a terminal is asked; a script, with none to ask, resets as it always did.
+    if (!session.command.isSet(QStringLiteral("yes")) && platform::stdinIsTerminal() &&
+        !platform::confirmOnTerminal(texts::ResetAllQuestion.text())) {
+        say(platform::texts::NothingDone.text());
         return platform::ExitFailure;
     }
     LanExchange exchange(session.network, session.lang,

@@ -17,7 +17,7 @@ inline constexpr CliText OutOption{"把文件写到这里", "write the file here
 inline constexpr CliText SearchSummary{"列出局域网上的模块。", "List the modules on the LAN."};
 inline constexpr CliText ReadSummary{"读取模块的配置，作为配置文件。", "Read a module's configuration as a configuration file."};
 inline constexpr CliText WriteSummary{"应用配置文件：在模块自己的配置上修改文件列出的键。", "Apply a configuration file: the module's own configuration with the keys the file names changed."};
-inline constexpr CliText ResetAllSummary{"让局域网上的每个模块写回自己的配置并重启。", "Make every module on the LAN write its own configuration back and restart."};
+inline constexpr CliText ResetAllSummary{"让局域网上的每个模块写回自己的配置并重启；在终端上先询问。", "Make every module on the LAN write its own configuration back and restart; asks first on a terminal."};
 inline constexpr CliText NewPasswordOption{"在每个模块中设置这个密码（FILE的第一行）", "set this password (first line of FILE) in every module"};
 inline constexpr CliText VersionSummary{"读取串口上模块的固件版本。", "Read the firmware version of a module on a serial port."};
 
@@ -37,6 +37,8 @@ inline constexpr CliText ColumnMac{"MAC地址", "MAC"};
 inline constexpr CliText ColumnVersion{"版本", "VERSION"};
 inline constexpr CliText ColumnModule{"模块", "MODULE"};
 inline constexpr CliText WriteLabel{"写入", "write"};
+inline constexpr CliText ResetAllYesOption{"在终端上复位全部模块前不再询问", "do not ask on a terminal before resetting every module"};
+inline constexpr CliText ResetAllQuestion{"复位局域网上的全部模块吗？", "Reset every module on the LAN?"};
 inline constexpr CliText ResetAllLabel{"全部复位", "reset-all"};
 inline constexpr CliText Sent{"已发送", "sent"};
 inline constexpr CliText Written{"已写入", "written"};

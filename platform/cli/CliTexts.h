@@ -27,6 +27,7 @@ inline constexpr CliText HelpOverviewEnd{"\n`%1 help COMMAND` 或 `%1 COMMAND --
 inline constexpr CliText HelpCommandSummary{"说明一个命令。", "Describe a command."};
 
 // Usage errors.
+inline constexpr CliText NothingDone{"未做任何操作", "nothing done"};
 inline constexpr CliText SeeHelp{"（见 `%1 help %2`）", " (see `%1 help %2`)"};
 inline constexpr CliText NoCommand{"没有命令“%1”", "no command \"%1\""};
 inline constexpr CliText UnknownOption{"未知选项“%1”。", "Unknown option '%1'."};

@@ -34,9 +34,10 @@ QList<OptionDefinition> commonOptionDefinitions(const CommonOptions& common) {
         {QStringLiteral("interface"), QStringLiteral("NAME"), texts::OptionInterface.text()},
         {QStringLiteral("password-file"), QStringLiteral("FILE"),
          texts::OptionPasswordFile.text().arg(common.passwordEnvironment)},
-        {QStringLiteral("yes"), {}, texts::OptionYes.text()},
         {QStringLiteral("lang"), QStringLiteral("en|zh"), texts::OptionLang.text()},
         {QStringLiteral("help"), {}, texts::OptionHelp.text()}};
+    if (common.withYes)
+        options.insert(4, {QStringLiteral("yes"), {}, texts::OptionYes.text()});
     if (common.withUser)
         options.insert(3,
                        {QStringLiteral("user"), QStringLiteral("NAME"), texts::OptionUser.text()});
@@ -125,7 +126,7 @@ struct CommandParsing {
         command.interfaceName = parser->value(QStringLiteral("interface"));
         command.user = common.withUser ? parser->value(QStringLiteral("user")) : QString();
         command.passwordFile = parser->value(QStringLiteral("password-file"));
-        command.yes = parser->isSet(QStringLiteral("yes"));
+        command.yes = common.withYes && parser->isSet(QStringLiteral("yes"));
         command.m_parser = std::move(parser);
         result.outcome = ParseOutcome::Run;
         return result;

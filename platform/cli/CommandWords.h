@@ -36,6 +36,7 @@ struct CommonOptions {
     int defaultTimeoutMs = 3000;
     bool withUser = true;        // --user NAME
     QString passwordEnvironment; // named in the help of --password-file
+    bool withYes = true;         // --yes: do not ask before acting on `all`
 };
 
 class ParsedCommand {

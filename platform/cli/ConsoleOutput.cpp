@@ -82,8 +82,12 @@ bool stderrIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+bool stdinIsTerminal() {
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
 bool confirmOnTerminal(const QString& question) {
-    if (::isatty(STDIN_FILENO) != 1)
+    if (!stdinIsTerminal())
         return false;
     writeTo(stderr, question + QStringLiteral(" [y/N] "));
     char answer[16] = {};

@@ -31,6 +31,7 @@ void printError(const QString& program, const QString& line); // "program: line"
 Bilingual noAnswerText(const Bilingual& what, int timeoutMs);
 
 bool stderrIsTerminal();
+bool stdinIsTerminal();
 // Asks on the terminal; false when there is none to ask (stdin is not a terminal).
 bool confirmOnTerminal(const QString& question);
 

@@ -253,6 +253,54 @@ private slots:
         QVERIFY(text.out.isEmpty());
     }
 
+    // reset-all asks a person at a terminal first, and --yes does not ask; a script, with
+    // no terminal to ask, resets as it always did.
+    void resetAllAsksOnlyOnATerminal_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("typed"); // null: stdin is no terminal
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("question"); // empty: not asked
+        QTest::addColumn<QByteArray>("said");
+        const QStringList resetAll{"reset-all", "--timeout", "300"};
+        const QByteArray question("Reset every module on the LAN? [y/N]");
+        const QByteArray reset("192.168.0.8 : 00D01A2B3C02: reset");
+        QTest::newRow("terminal, y") << resetAll << QByteArray("y\n") << 0 << question << reset;
+        QTest::newRow("terminal, n")
+            << resetAll << QByteArray("n\n") << 1 << question << QByteArray("nothing done");
+        QTest::newRow("terminal, Enter")
+            << resetAll << QByteArray("\n") << 1 << question << QByteArray("nothing done");
+        QTest::newRow("terminal, --yes")
+            << resetAll + QStringList{"--yes"} << QByteArray("n\n") << 0 << QByteArray() << reset;
+        QTest::newRow("terminal, Chinese")
+            << resetAll + QStringList{"--lang", "zh"} << QByteArray("y\n") << 0
+            << QByteArray("复位局域网上的全部模块吗？ [y/N]")
+            << QByteArray("192.168.0.8 : 00D01A2B3C02：已复位");
+        QTest::newRow("no terminal") << resetAll << QByteArray() << 0 << QByteArray() << reset;
+    }
+    void resetAllAsksOnlyOnATerminal() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, typed);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, question);
+        QFETCH(QByteArray, said);
+        sim::ModsetupDemo demo;
+        QVERIFY(demo.start());
+        int rewritten = 0;
+        for (const auto& module : demo.lanModules())
+            connect(module.get(), &sim::SingleModule::written, this, [&rewritten] { ++rewritten; });
+        const auto port = platform::createSerialPort();
+        QTemporaryDir dir;
+        const ConsoleText text = testconsole::capture(
+            [&] { return runCommandLine(arguments, demo.pcNetwork(), *port, dir.path()); },
+            StderrTo::File, typed.isNull() ? std::nullopt : std::optional(typed));
+        QCOMPARE(text.exitCode, exitCode);
+        QVERIFY2(text.err.contains(said), text.err);
+        QVERIFY2(question.isEmpty() ? !text.err.contains("[y/N]") : text.err.contains(question),
+                 text.err);
+        // Declined: no module was reset.
+        QCOMPARE(rewritten, exitCode == 0 ? 3 : 0);
+    }
+
     // Every usage error ends with the hint to its command's help, in either language.
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
