@@ -171,6 +171,30 @@ private slots:
             QVERIFY2(text.err.contains(remedy), text.err);
     }
 
+    // `all` asks a person at a terminal how many modules it found, and acts only on "y".
+    void allAsksOnATerminal_data() {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("said");
+        // The module with its own login refuses: some succeeded, some failed.
+        QTest::newRow("y") << QByteArray("y\n") << 3 << QByteArray("3 succeeded, 1 failed");
+        QTest::newRow("n") << QByteArray("n\n") << 1 << QByteArray("devcfg: nothing done");
+    }
+    void allAsksOnATerminal() {
+        QFETCH(QByteArray, typed);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, said);
+        const ConsoleText text = testconsole::capture(
+            [&] {
+                return runCommandLine({"save", "all"}, &m_lan->pcNetwork(), m_dir->path());
+            },
+            testconsole::StderrTo::Terminal, typed);
+        QCOMPARE(text.exitCode, exitCode);
+        QVERIFY2(text.err.contains("Act on all 4 modules found? [y/N]"), text.err);
+        QVERIFY2(text.err.contains(said), text.err);
+        QCOMPARE(text.err.contains(K3x.toLatin1() + ": saved"), exitCode != 1);
+    }
+
     // Every usage error ends with the hint to its command's help, in either language.
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
