@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +21,13 @@ constexpr int LongestSleepMs = 1000;
 // A quarter of the cores: enough to spread fifteen clients' sends, while the window's
 // thread and the clients themselves keep the rest.
 size_t workerCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<size_t>(cores / 4, 1, 4);
+    // The cores this process may run on, not all the machine has.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                          ? CPU_COUNT(&allowed)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp<size_t>(static_cast<size_t>(cores) / 4, 1, 4);
 }
 
 } // namespace
