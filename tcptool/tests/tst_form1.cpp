@@ -50,6 +50,23 @@
 
 using namespace tcptool;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QRV_UNDER_ADDRESS_SANITIZER
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define QRV_UNDER_ADDRESS_SANITIZER
+#endif
+
+#ifdef QRV_UNDER_ADDRESS_SANITIZER
+// The relay test bounds the memory the window holds. AddressSanitizer keeps freed blocks
+// (up to 256 MiB) to catch late uses, and that quarantine would count as growth; a small
+// one still catches them.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=8";
+}
+#endif
+
 namespace {
 
 quint16 unusedPort() {
