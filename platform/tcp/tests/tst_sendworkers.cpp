@@ -24,11 +24,12 @@ int threadsNamed(const QByteArray& name) {
     return count;
 }
 
-// Keeps the first `cores` of the allowed cores; false when fewer are allowed.
+// Keeps at most the first `cores` of the allowed cores (all of them when fewer are allowed,
+// as under a pinned test run).
 bool pinToFirstCores(int cores) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < cores)
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0)
         return false;
     cpu_set_t kept;
     CPU_ZERO(&kept);
@@ -46,8 +47,9 @@ bool pinToFirstCores(int cores) {
 class SendWorkersTest : public QObject {
     Q_OBJECT
 private slots:
-    // Four allowed cores get one worker, however many the machine has; on a machine of
-    // fewer than eight cores a quarter of all was one as well, so the check tells nothing.
+    // Four allowed cores (or fewer) get one worker, however many the machine has; on a
+    // machine of fewer than eight cores a quarter of all was one as well, so the check tells
+    // nothing.
     void onePerFourAllowedCores() {
         if (std::thread::hardware_concurrency() < 8)
             QSKIP("needs a machine of at least 8 cores to tell the counts apart");
